@@ -1,0 +1,161 @@
+// Storage speed on generated archives of 1k and 100k trip sheets and 10k
+// drivers. Every figure is compared with BM_BaselineRead of the same file in
+// the same run: a plain sequential read of every byte, with no decoding.
+#include "ArchiveGenerator.h"
+#include "DriverRegistry.h"
+#include "RecordFile.h"
+#include "ShortText.h"
+#include "TripSheetArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <map>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// 0: trip sheets, 1k; 1: trip sheets, 100k; 2: drivers, 10k.
+struct Archive
+{
+    QString path;
+    int records;
+    int recordSize;
+};
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const Archive& archive(int which)
+{
+    static std::map<int, Archive> made;
+    auto it = made.find(which);
+    if (it != made.end())
+        return it->second;
+    Archive a;
+    if (which == 2) {
+        a = {folder().filePath(QStringLiteral("Conducenti.pro")), 10000, DriverFields::RecordSize};
+        ArchiveGenerator::drivers(a.path, a.records);
+    } else {
+        const int n = which == 0 ? 1000 : 100000;
+        a = {folder().filePath(QStringLiteral("%1.fdm").arg(n)), n, TripSheetFields::RecordSize};
+        ArchiveGenerator::tripSheets(a.path, a.records);
+    }
+    return made.emplace(which, a).first->second;
+}
+
+const RecordLayout& layoutOf(int which)
+{
+    return which == 2 ? DriverFields::layout() : TripSheetFields::layout();
+}
+
+void setLabel(benchmark::State& state, int which)
+{
+    static const char* names[] = {"trip sheets 1k", "trip sheets 100k", "drivers 10k"};
+    state.SetLabel(names[which]);
+}
+
+long heapInUse()
+{
+#ifdef __GLIBC__
+    return long(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
+void BM_BaselineRead(benchmark::State& state)
+{
+    const Archive& a = archive(int(state.range(0)));
+    std::vector<char> block(64 * 1024);
+    for (auto _ : state) {
+        QFile f(a.path);
+        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        qint64 total = 0;
+        for (qint64 n; (n = f.read(block.data(), qint64(block.size()))) > 0;)
+            total += n;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * a.records * a.recordSize);
+    setLabel(state, int(state.range(0)));
+}
+
+void BM_Scan(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const Archive& a = archive(which);
+    const RecordLayout& layout = layoutOf(which);
+    Record buffer(layout);
+    std::vector<QString> fields(layout.fields.size());
+    long heapGrowth = 0;
+    for (auto _ : state) {
+        const long heapBefore = heapInUse();
+        RecordStore::scan(a.path, buffer, [&](qint64) {
+            for (std::size_t i = 0; i < layout.fields.size(); ++i)
+                ShortText::readInto(buffer.data() + layout.fields[i].offset,
+                                    layout.fields[i].capacity, fields[i]);
+            heapGrowth = std::max(heapGrowth, heapInUse() - heapBefore);
+            return true;
+        });
+        benchmark::DoNotOptimize(fields.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * a.records * a.recordSize);
+    state.counters["heap_growth_bytes"] = double(heapGrowth);
+    setLabel(state, which);
+}
+
+void BM_Count(benchmark::State& state)
+{
+    const Archive& a = archive(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RecordStore::count(a.path, a.recordSize));
+    setLabel(state, int(state.range(0)));
+}
+
+void BM_ReadOne(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const Archive& a = archive(which);
+    Record r(layoutOf(which));
+    for (auto _ : state)
+        RecordStore::read(a.path, a.records / 2, r);
+    setLabel(state, which);
+}
+
+void BM_Append(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const Archive& a = archive(which);
+    Record r(layoutOf(which));
+    r.setText(0, u"appended");
+    for (auto _ : state)
+        RecordStore::append(a.path, r);
+    // Put the archive back as it was for the benchmarks that follow.
+    QFile::resize(a.path, qint64(a.records) * a.recordSize);
+    setLabel(state, which);
+}
+
+constexpr int Small = 0;
+constexpr int Large = 1;
+constexpr int Drivers = 2;
+
+BENCHMARK(BM_BaselineRead)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Count)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOne)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Append)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

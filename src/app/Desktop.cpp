@@ -1,0 +1,86 @@
+#include "Desktop.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, QWidget* parent, const QString& text)
+{
+    struct Look
+    {
+        QMessageBox::Icon icon;
+        const char16_t* title;
+    };
+    static const Look looks[] = {
+        {QMessageBox::NoIcon, u"Velandra"},   {QMessageBox::Warning, u"Attenzione"},
+        {QMessageBox::Critical, u"Errore"},   {QMessageBox::Information, u"Informazione"},
+        {QMessageBox::Question, u"Conferma"},
+    };
+    const Look& look = looks[static_cast<int>(kind)];
+    auto box = std::make_unique<QMessageBox>(look.icon, QString::fromUtf16(look.title), text,
+                                             QMessageBox::NoButton, parent);
+    if (kind == MessageKind::Plain) {
+        box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    } else if (kind == MessageKind::Confirmation) {
+        box->setDefaultButton(box->addButton(QMessageBox::Yes));
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+        box->addButton(QMessageBox::No)->setText(QStringLiteral("No"));
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setDefaultButton(box->addButton(QMessageBox::Ok));
+        box->addButton(QMessageBox::Cancel)->setText(QStringLiteral("Annulla"));
+    }
+    return box;
+}
+
+bool DesktopPlatform::message(MessageKind kind, QWidget* parent, const QString& text)
+{
+    const auto box = makeMessageBox(kind, parent, text);
+    box->exec();
+    return !(kind == MessageKind::Confirmation &&
+             box->clickedButton() == box->button(QMessageBox::No));
+}
+
+int DesktopPlatform::showModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+QUrl shellUrl(const QString& target)
+{
+    QString s = target.trimmed();
+    const bool quoted = s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"');
+    if (quoted)
+        s = s.sliced(1, s.size() - 2);
+    if (s.startsWith(u"mailto:", Qt::CaseInsensitive))
+        return QUrl(s, QUrl::TolerantMode);
+    if (quoted || QDir::isAbsolutePath(s))
+        return QUrl::fromLocalFile(s);
+    return QUrl::fromUserInput(s);
+}
+
+void DesktopPlatform::shellOpen(const QString& target)
+{
+    // Like the shell's OPEN verb, a failure shows nothing.
+    QDesktopServices::openUrl(shellUrl(target));
+}
+
+QDateTime DesktopPlatform::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+QString DesktopPlatform::programFolder() const
+{
+    return QCoreApplication::applicationDirPath() + u'/';
+}
+
+QString DesktopPlatform::chooseFile(QWidget* parent, const QString& caption, const QString& folder,
+                                    const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}

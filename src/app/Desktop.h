@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <QUrl>
+
+#include <memory>
+
+class QMessageBox;
+
+// The real platform: Qt's message boxes and dialogs, the system clock, the
+// folder of the executable, the desktop's shell.
+class DesktopPlatform final : public Platform
+{
+public:
+    bool message(MessageKind kind, QWidget* parent, const QString& text) override;
+    int showModal(QDialog& dialog) override;
+    void shellOpen(const QString& target) override;
+    QDateTime now() const override;
+    QString programFolder() const override;
+    QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) override;
+};
+
+// The box for a message, with its Italian title and buttons, not yet shown.
+std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, QWidget* parent, const QString& text);
+
+// What the shell is asked to open for a string given to TMisc::Open: the
+// quotes around a file path or a "mailto:" link are dropped; a file path
+// becomes a file URL, a bare web address a web URL.
+QUrl shellUrl(const QString& target);

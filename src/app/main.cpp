@@ -1,0 +1,18 @@
+#include "Windows.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char* argv[])
+{
+    // Software drawing, as on the office PCs whose graphics drivers vary.
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velandra"));
+    // Month and day names of the calendars; the program's own date and
+    // number texts go through Formats and do not depend on it.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    const auto registry = startProgram();
+    return QApplication::exec();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "RecordLayout.h"
+
+#include <QString>
+
+#include <vector>
+
+// The bytes of one fixed-size record and text access to its fields.
+// A new record is all zeros: every field empty.
+class Record
+{
+public:
+    explicit Record(const RecordLayout& layout);
+
+    const RecordLayout& layout() const { return *m_layout; }
+    int size() const { return m_layout->size; }
+    char* data() { return m_bytes.data(); }
+    const char* data() const { return m_bytes.data(); }
+
+    QString text(int field) const;
+    // Throws std::out_of_range for a name the layout does not have.
+    QString text(QStringView fieldName) const;
+    void setText(int field, QStringView text);
+    void setText(QStringView fieldName, QStringView text);
+
+    // The length byte as stored, which may exceed the field's capacity in a
+    // damaged file.
+    int storedLength(int field) const;
+
+    void clear();
+
+    friend bool operator==(const Record& a, const Record& b)
+    {
+        return a.m_layout == b.m_layout && a.m_bytes == b.m_bytes;
+    }
+
+private:
+    int checkedIndex(QStringView fieldName) const;
+
+    const RecordLayout* m_layout;
+    std::vector<char> m_bytes;
+};

@@ -1,0 +1,57 @@
+#include "RecordStore.h"
+
+#include "RecordFile.h"
+#include "StorageError.h"
+
+namespace RecordStore {
+namespace {
+
+using Access = RecordFile::Access;
+using Lock = RecordFile::Lock;
+
+} // namespace
+
+qint64 count(const QString& path, int recordSize)
+{
+    return RecordFile(path, recordSize, Access::OpenOrCreate, Lock::Shared).count();
+}
+
+void read(const QString& path, qint64 position, Record& into)
+{
+    RecordFile file(path, into.size(), Access::OpenOrCreate, Lock::Shared);
+    file.seek(position - 1);
+    file.read(into.data());
+}
+
+void overwrite(const QString& path, qint64 position, const Record& record)
+{
+    RecordFile file(path, record.size(), Access::OpenOrCreate, Lock::Exclusive);
+    // Overwriting never extends the file: position count + 1 would be an append.
+    if (position < 1 || position > file.count())
+        throw StorageError(path, QStringLiteral("no record at position %1").arg(position));
+    file.seek(position - 1);
+    file.write(record.data());
+}
+
+qint64 append(const QString& path, const Record& record)
+{
+    // Counting and writing under one exclusive lock: two workstations
+    // appending at once each get their own position.
+    RecordFile file(path, record.size(), Access::OpenOrCreate, Lock::Exclusive);
+    file.seek(file.count());
+    file.write(record.data());
+    return file.position();
+}
+
+void scan(const QString& path, Record& buffer, const std::function<bool(qint64)>& visit)
+{
+    RecordFile file(path, buffer.size(), Access::OpenOrCreate, Lock::Shared);
+    const qint64 n = file.count();
+    for (qint64 i = 0; i < n; ++i) {
+        file.read(buffer.data());
+        if (!visit(file.position()))
+            return;
+    }
+}
+
+} // namespace RecordStore

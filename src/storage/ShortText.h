@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// A stored text field of capacity N: one length byte, then N bytes of
+// Windows-1252 characters, of which only the first "length" count.
+namespace ShortText {
+
+// Characters with a code of U+0020 or lower are removed at both ends.
+QStringView trimmed(QStringView text);
+// Only the ASCII letters a-z change; accented letters stay as they are.
+QString asciiUpper(QStringView text);
+
+// Stores the trimmed text into field (N + 1 bytes): at most 255 characters are
+// converted, the result is cut to N bytes, the bytes after it are zeroed.
+void store(char* field, int capacity, QStringView text);
+
+// The significant bytes of a field: a length byte beyond the capacity counts
+// as the capacity, so a damaged field never reads past its own bytes.
+int length(const char* field, int capacity);
+
+// The field's text, converted and trimmed.
+QString read(const char* field, int capacity);
+void readInto(const char* field, int capacity, QString& out);
+
+} // namespace ShortText

@@ -1,0 +1,120 @@
+// The desktop side of the seams: message boxes and what the shell is asked.
+#include "Desktop.h"
+#include "FakePlatform.h"
+#include "OpenURL.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageBoxes_data();
+    void messageBoxes();
+    void shellUrls_data();
+    void shellUrls();
+    void shellOpenPassesTheStringAsGiven();
+    void testsSeeMessagesAndAnswerConfirmations();
+    void modalWindowsGoToTheirHandler();
+};
+
+void TestPlatform::messageBoxes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("plain") << int(MessageKind::Plain) << u"Velandra"_s << QStringList{u"OK"_s};
+    QTest::newRow("warning") << int(MessageKind::Warning) << u"Attenzione"_s
+                             << QStringList{u"OK"_s, u"Annulla"_s};
+    QTest::newRow("error") << int(MessageKind::Error) << u"Errore"_s
+                           << QStringList{u"OK"_s, u"Annulla"_s};
+    QTest::newRow("information") << int(MessageKind::Information) << u"Informazione"_s
+                                 << QStringList{u"OK"_s, u"Annulla"_s};
+    QTest::newRow("confirmation") << int(MessageKind::Confirmation) << u"Conferma"_s
+                                  << QStringList{u"S\u00EC"_s, u"No"_s};
+}
+
+void TestPlatform::messageBoxes()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, buttons);
+    const QString text = u"Attenzione: prima riga.\n\r\n\rSeconda riga."_s;
+    const auto box = makeMessageBox(MessageKind(kind), nullptr, text);
+    QTEST(box->windowTitle(), "title");
+    QCOMPARE(box->text(), text);
+    QStringList seen;
+    for (QAbstractButton* b : box->buttons())
+        seen << b->text().remove(u'&');
+    seen.sort();
+    buttons.sort();
+    QCOMPARE(seen, buttons);
+}
+
+void TestPlatform::shellUrls_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("quoted file path")
+        << u"\"/opt/Velandra/Guida.pdf\""_s << QUrl::fromLocalFile(u"/opt/Velandra/Guida.pdf"_s);
+    QTest::newRow("quoted path with blanks")
+        << u"\"/opt/Velandra/Documenti_Allegati/patente rossi.pdf\""_s
+        << QUrl::fromLocalFile(u"/opt/Velandra/Documenti_Allegati/patente rossi.pdf"_s);
+    QTest::newRow("quoted mailto")
+        << u"\"mailto:mario.rossi@example.it\""_s << QUrl(u"mailto:mario.rossi@example.it"_s);
+    QTest::newRow("bare web address") << u"www.example.it"_s << QUrl(u"http://www.example.it"_s);
+    QTest::newRow("web address with scheme")
+        << u"https://www.example.it/velandra"_s << QUrl(u"https://www.example.it/velandra"_s);
+}
+
+void TestPlatform::shellUrls()
+{
+    QFETCH(QString, target);
+    QTEST(shellUrl(target), "url");
+}
+
+void TestPlatform::shellOpenPassesTheStringAsGiven()
+{
+    FakePlatform fake;
+    TMisc::Open(u"\"C:\\Velandra\\Fogli_di_Marcia.xls\""_s);
+    QCOMPARE(fake.shellRequests, QStringList{u"\"C:\\Velandra\\Fogli_di_Marcia.xls\""_s});
+}
+
+void TestPlatform::testsSeeMessagesAndAnswerConfirmations()
+{
+    FakePlatform fake;
+    QWidget parent;
+    Msg::error(&parent, u"e"_s);
+    fake.answerNextConfirmation(false);
+    QVERIFY(!Msg::confirm(&parent, u"c"_s));
+    // Unless the script says No, the action goes on.
+    QVERIFY(Msg::confirm(&parent, u"c2"_s));
+    QCOMPARE(fake.messages.size(), 3);
+    QCOMPARE(fake.messages[0].kind, MessageKind::Error);
+    QCOMPARE(fake.messages[0].parent.data(), &parent);
+    QCOMPARE(fake.messages[1].kind, MessageKind::Confirmation);
+    QCOMPARE(today(), QDate(2024, 3, 5));
+    QVERIFY(fake.programFolder().endsWith(u'/'));
+}
+
+void TestPlatform::modalWindowsGoToTheirHandler()
+{
+    FakePlatform fake;
+    QDialog dialog;
+    fake.onNextModal([](QDialog& d) {
+        d.setWindowTitle(u"driven"_s);
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(platform().showModal(dialog), int(QDialog::Accepted));
+    QCOMPARE(dialog.windowTitle(), u"driven"_s);
+    QCOMPARE(platform().showModal(dialog), int(QDialog::Rejected));
+    QCOMPARE(fake.unexpectedModals, 1);
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"

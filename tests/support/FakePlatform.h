@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+class QDialog;
+
+// The platform of the tests: records every message box and shell request,
+// answers confirmations and file choices from a script, runs a handler in
+// place of each modal window, tells a fixed time and keeps the program
+// folder in a temporary folder of its own. Installed for its lifetime.
+class FakePlatform final : public Platform
+{
+public:
+    struct Message
+    {
+        MessageKind kind;
+        QString text;
+        QPointer<QWidget> parent;
+    };
+    using ModalHandler = std::function<int(QDialog&)>;
+
+    FakePlatform();
+    ~FakePlatform() override;
+
+    // --- scripts
+    void answerNextConfirmation(bool yes) { m_answers.push_back(yes); }
+    void chooseNextFile(const QString& path) { m_files.push_back(path); }
+    // The next modal window is handed to this handler instead of being shown;
+    // what it returns is the window's result.
+    void onNextModal(ModalHandler handler) { m_modals.push_back(std::move(handler)); }
+    void setNow(const QDateTime& now) { m_now = now; }
+    // Points the program folder somewhere else (a missing folder, say).
+    void setProgramFolder(const QString& folder) { m_folder = folder; }
+
+    // --- what happened
+    QList<Message> messages;
+    QStringList shellRequests;
+    // Modal windows that had no handler: a test that forgot one fails on it.
+    int unexpectedModals = 0;
+
+    // The path of a file in the program folder.
+    QString file(const QString& name) const { return programFolder() + name; }
+
+    bool message(MessageKind kind, QWidget* parent, const QString& text) override;
+    int showModal(QDialog& dialog) override;
+    void shellOpen(const QString& target) override { shellRequests << target; }
+    QDateTime now() const override { return m_now; }
+    QString programFolder() const override { return m_folder; }
+    QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) override;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QDateTime m_now;
+    std::deque<bool> m_answers;
+    std::deque<QString> m_files;
+    std::deque<ModalHandler> m_modals;
+    Platform* m_previous;
+};
