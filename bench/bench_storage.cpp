@@ -1,6 +1,7 @@
 // Storage speed on generated archives of 1k and 100k trip sheets and 10k
-// drivers. Every figure is compared with BM_BaselineRead of the same file in
-// the same run: a plain sequential read of every byte, with no decoding.
+// drivers. The figures are compared with BM_BaselineRead of the same file in
+// the same run: a plain sequential read of every byte in 64 KiB blocks, with
+// no decoding. BM_BaselineReadRecords reads the same bytes a record per call.
 #include "ArchiveGenerator.h"
 #include "DriverRegistry.h"
 #include "RecordFile.h"
@@ -91,24 +92,41 @@ void BM_BaselineRead(benchmark::State& state)
     setLabel(state, int(state.range(0)));
 }
 
+// The same file read as the program reads one record: a call per record.
+void BM_BaselineReadRecords(benchmark::State& state)
+{
+    const Archive& a = archive(int(state.range(0)));
+    std::vector<char> record(std::size_t(a.recordSize));
+    for (auto _ : state) {
+        QFile f(a.path);
+        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        qint64 total = 0;
+        for (qint64 n; (n = f.read(record.data(), a.recordSize)) > 0;)
+            total += n;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * a.records * a.recordSize);
+    setLabel(state, int(state.range(0)));
+}
+
 void BM_Scan(benchmark::State& state)
 {
     const int which = int(state.range(0));
     const Archive& a = archive(which);
     const RecordLayout& layout = layoutOf(which);
     Record buffer(layout);
-    std::vector<QString> fields(layout.fields.size());
+    RecordText text;
     long heapGrowth = 0;
     for (auto _ : state) {
         const long heapBefore = heapInUse();
-        RecordStore::scan(a.path, buffer, [&](qint64) {
-            for (std::size_t i = 0; i < layout.fields.size(); ++i)
-                ShortText::readInto(buffer.data() + layout.fields[i].offset,
-                                    layout.fields[i].capacity, fields[i]);
-            heapGrowth = std::max(heapGrowth, heapInUse() - heapBefore);
+        RecordStore::scan(a.path, buffer, [&](qint64 position) {
+            text.decode(buffer);
+            for (int i = 0; i < text.fieldCount(); ++i)
+                benchmark::DoNotOptimize(text.field(i));
+            if (position % 997 == 0)
+                heapGrowth = std::max(heapGrowth, heapInUse() - heapBefore);
             return true;
         });
-        benchmark::DoNotOptimize(fields.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * a.records * a.recordSize);
     state.counters["heap_growth_bytes"] = double(heapGrowth);
@@ -151,6 +169,11 @@ constexpr int Large = 1;
 constexpr int Drivers = 2;
 
 BENCHMARK(BM_BaselineRead)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineReadRecords)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Arg(Drivers)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Count)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadOne)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);

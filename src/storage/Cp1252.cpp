@@ -2,6 +2,11 @@
 
 #include <array>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define VELANDRA_SSE2
+#include <emmintrin.h>
+#endif
+
 namespace Cp1252 {
 namespace {
 
@@ -38,12 +43,47 @@ QString decode(const char* bytes, qsizetype length)
     return out;
 }
 
+void decodeTo(const char* bytes, qsizetype length, char16_t* dst)
+{
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+    // Most text is Latin-1 already: widen it, 16 bytes at a time where the
+    // processor allows, then mend the few bytes 80..9F where the code pages
+    // differ.
+    qsizetype i = 0;
+    bool high = false;
+#ifdef VELANDRA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    __m128i seen = zero;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi8(_mm_and_si128(v, mask), c1));
+    }
+    high = _mm_movemask_epi8(seen) != 0;
+#endif
+    for (; i < length; ++i) {
+        dst[i] = src[i];
+        high |= (src[i] & 0xE0) == 0x80;
+    }
+    if (high) {
+        for (i = 0; i < length; ++i)
+            dst[i] = toUnicode(src[i]);
+    }
+}
+
 void decodeInto(const char* bytes, qsizetype length, QString& out)
 {
+    if (length == 0) {
+        // Keeps the buffer for the next field; a null string would be
+        // reallocated on every call.
+        out.truncate(0);
+        return;
+    }
     out.resize(length);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < length; ++i)
-        dst[i] = QChar(toUnicode(static_cast<unsigned char>(bytes[i])));
+    decodeTo(bytes, length, reinterpret_cast<char16_t*>(out.data()));
 }
 
 QByteArray encode(QStringView text)

@@ -25,5 +25,7 @@ QByteArray encode(QStringView text);
 // Decodes into an existing string, reusing its buffer: the record scan decodes
 // millions of fields and must not allocate for each one.
 void decodeInto(const char* bytes, qsizetype length, QString& out);
+// Converts length bytes into dst, which has room for length characters.
+void decodeTo(const char* bytes, qsizetype length, char16_t* dst);
 
 } // namespace Cp1252

@@ -1,5 +1,6 @@
 #include "Record.h"
 
+#include "Cp1252.h"
 #include "ShortText.h"
 
 #include <algorithm>
@@ -47,4 +48,23 @@ int Record::checkedIndex(QStringView fieldName) const
     if (i < 0)
         throw std::out_of_range("no such record field: " + fieldName.toString().toStdString());
     return i;
+}
+
+void RecordText::decode(const Record& record)
+{
+    // The whole record is converted in one pass, which costs less than
+    // converting its fields one by one; the fields are then ranges in it.
+    const char* bytes = record.data();
+    Cp1252::decodeInto(bytes, record.size(), m_text);
+    const auto& fields = record.layout().fields;
+    m_ranges.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        int begin = fields[i].offset + 1;
+        int end = begin + ShortText::length(bytes + fields[i].offset, fields[i].capacity);
+        while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
+            ++begin;
+        while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
+            --end;
+        m_ranges[i] = {begin, end - begin};
+    }
 }

@@ -41,3 +41,29 @@ private:
     const RecordLayout* m_layout;
     std::vector<char> m_bytes;
 };
+
+// The text of every field of a record at once, for scans over whole files:
+// the record is converted in one pass into a buffer reused from record to
+// record, and each field is a trimmed view into it, valid until the next
+// decode(). Converting field by field would cost more than reading the file.
+class RecordText
+{
+public:
+    void decode(const Record& record);
+
+    QStringView field(int i) const
+    {
+        const Range r = m_ranges[std::size_t(i)];
+        return QStringView(m_text).sliced(r.begin, r.length);
+    }
+    int fieldCount() const { return int(m_ranges.size()); }
+
+private:
+    struct Range
+    {
+        int begin;
+        int length;
+    };
+    QString m_text;
+    std::vector<Range> m_ranges;
+};

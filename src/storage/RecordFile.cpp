@@ -8,11 +8,12 @@
 RecordFile::RecordFile(const QString& path, int recordSize, Access access, Lock lock)
     : m_file(path), m_recordSize(recordSize)
 {
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    // Records are read and written whole, so Qt's buffer would only add a copy.
+    QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
     if (access == Access::OpenOrCreate) {
         // ReadWrite creates a missing file and never truncates an existing
         // one; an existing file that cannot be opened is reported, not replaced.
-        mode = QIODevice::ReadWrite;
+        mode = QIODevice::ReadWrite | QIODevice::Unbuffered;
     } else {
         mode |= QIODevice::ExistingOnly;
     }
@@ -46,6 +47,18 @@ void RecordFile::read(char* record)
     if (m_file.read(record, m_recordSize) != m_recordSize)
         fail(m_file.errorString());
     ++m_index;
+}
+
+qint64 RecordFile::readSome(char* records, qint64 maxRecords)
+{
+    const qint64 n = std::min(maxRecords, count() - m_index);
+    if (n <= 0)
+        return 0;
+    const qint64 bytes = n * m_recordSize;
+    if (m_file.read(records, bytes) != bytes)
+        fail(m_file.errorString());
+    m_index += n;
+    return n;
 }
 
 void RecordFile::write(const char* record)

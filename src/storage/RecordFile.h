@@ -35,6 +35,9 @@ public:
     void seek(qint64 index);
     // Reads the record at the current index and moves on by one.
     void read(char* record);
+    // Reads up to maxRecords whole records from the current index into
+    // records and moves on past them; returns how many, 0 at the end.
+    qint64 readSome(char* records, qint64 maxRecords);
     // Writes at the current index (replacing or appending), moves on by one,
     // and returns only once the bytes have reached the device.
     void write(const char* record);

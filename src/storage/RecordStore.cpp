@@ -3,11 +3,17 @@
 #include "RecordFile.h"
 #include "StorageError.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace RecordStore {
 namespace {
 
 using Access = RecordFile::Access;
 using Lock = RecordFile::Lock;
+
+constexpr qint64 ScanBlockBytes = 256 * 1024;
 
 } // namespace
 
@@ -46,11 +52,18 @@ qint64 append(const QString& path, const Record& record)
 void scan(const QString& path, Record& buffer, const std::function<bool(qint64)>& visit)
 {
     RecordFile file(path, buffer.size(), Access::OpenOrCreate, Lock::Shared);
-    const qint64 n = file.count();
-    for (qint64 i = 0; i < n; ++i) {
-        file.read(buffer.data());
-        if (!visit(file.position()))
-            return;
+    // Many records per system call, through a block of fixed size: memory
+    // stays the same whatever the size of the file.
+    const auto size = std::size_t(buffer.size());
+    const qint64 perBlock = std::max<qint64>(1, ScanBlockBytes / buffer.size());
+    std::vector<char> block(std::size_t(perBlock) * size);
+    qint64 position = 0;
+    while (const qint64 n = file.readSome(block.data(), perBlock)) {
+        for (qint64 i = 0; i < n; ++i) {
+            std::memcpy(buffer.data(), block.data() + std::size_t(i) * size, size);
+            if (!visit(++position))
+                return;
+        }
     }
 }
 

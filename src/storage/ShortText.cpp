@@ -47,11 +47,6 @@ void store(char* field, int capacity, QStringView text)
     std::memset(field + 1 + n, 0, std::size_t(capacity - n));
 }
 
-int length(const char* field, int capacity)
-{
-    return std::min<int>(static_cast<unsigned char>(field[0]), capacity);
-}
-
 void readInto(const char* field, int capacity, QString& out)
 {
     // Blanks are the same bytes in Windows-1252 and in UTF-16, so trimming

@@ -18,7 +18,11 @@ void store(char* field, int capacity, QStringView text);
 
 // The significant bytes of a field: a length byte beyond the capacity counts
 // as the capacity, so a damaged field never reads past its own bytes.
-int length(const char* field, int capacity);
+inline int length(const char* field, int capacity)
+{
+    const int stored = static_cast<unsigned char>(field[0]);
+    return stored < capacity ? stored : capacity;
+}
 
 // The field's text, converted and trimmed.
 QString read(const char* field, int capacity);
