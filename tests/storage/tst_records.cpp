@@ -18,6 +18,8 @@ private Q_SLOTS:
     void flagsAreStoredAsTheirBytes();
     void availability_data();
     void availability();
+    void wholeRecordDecodingMatchesFieldByField_data();
+    void wholeRecordDecodingMatchesFieldByField();
 };
 
 namespace {
@@ -157,6 +159,39 @@ void TestRecords::availability()
     QTEST(r.inFerie(), "inFerie");
     QTEST(r.inServizio(), "inServizio");
     QTEST(r.disponibilePerTrasferte(), "perTrasferte");
+}
+
+void TestRecords::wholeRecordDecodingMatchesFieldByField_data()
+{
+    QTest::addColumn<bool>("driver");
+    QTest::addColumn<uint>("seed");
+    // Bytes of every value, length bytes beyond the capacities, blanks and
+    // controls at the ends, the bytes 80..9F: whatever a damaged file holds.
+    for (uint seed : {1u, 2u, 3u, 4u}) {
+        QTest::addRow("trip sheet, seed %u", seed) << false << seed;
+        QTest::addRow("driver, seed %u", seed) << true << seed;
+    }
+}
+
+void TestRecords::wholeRecordDecodingMatchesFieldByField()
+{
+    QFETCH(bool, driver);
+    QFETCH(uint, seed);
+    TripSheetRecord sheet;
+    DriverRecord entry;
+    Record& r = driver ? static_cast<Record&>(entry) : sheet;
+    uint x = seed;
+    for (int i = 0; i < r.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        const uint v = (x >> 16) & 0xFF;
+        // Mostly text and blanks, so that trimming has work to do.
+        r.data()[i] = char(v < 64 ? 0x20 : v < 96 ? 0x09 : v);
+    }
+    RecordText text;
+    text.decode(r);
+    QCOMPARE(text.fieldCount(), int(r.layout().fields.size()));
+    for (int i = 0; i < text.fieldCount(); ++i)
+        QCOMPARE(text.field(i).toString(), r.text(i));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
