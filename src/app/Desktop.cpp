@@ -79,6 +79,11 @@ QString DesktopPlatform::programFolder() const
     return QCoreApplication::applicationDirPath() + u'/';
 }
 
+void DesktopPlatform::quit()
+{
+    QCoreApplication::quit();
+}
+
 QString DesktopPlatform::chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filter)
 {

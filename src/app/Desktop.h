@@ -18,6 +18,7 @@ public:
     void shellOpen(const QString& target) override;
     QDateTime now() const override;
     QString programFolder() const override;
+    void quit() override;
     QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
 };

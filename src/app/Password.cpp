@@ -1,90 +1,131 @@
 #include "Password.h"
 
-#include <QApplication>
-#include <QFont>
+#include "Avvio.h"
+#include "CambiaPassword.h"
+#include "Crypt.h"
+#include "FocusFrame.h"
+#include "PasswordStore.h"
+#include "Platform.h"
+#include "ShortText.h"
+#include "Widgets.h"
+#include "Windows.h"
+
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1StringView(name));
-    return l;
-}
-
-} // namespace
-
-TfrmPassword::TfrmPassword(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmPassword::TfrmPassword(QWidget* parent) : QWidget(parent, Widgets::FixedWindowFlags)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral(" Velandra - Autenticazione"));
 
-    auto* imgLogo = new QWidget(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    auto* padlock = label(imgLogo, "imgPadlock", QString());
-    padlock->setPixmap(QIcon(QStringLiteral(":/assets/padlock.svg")).pixmap(72, 72));
-    auto* heading = label(imgLogo, "lblTitolo", QStringLiteral("Password"));
-    heading->setFont(QFont(QStringLiteral("Verdana"), 18, QFont::Bold));
-    auto* intro = label(imgLogo, "lblIntro",
-                        QStringLiteral("Proteggi l'accesso all'app con una password di tua "
-                                       "scelta."));
-    intro->setWordWrap(true);
-    auto* hint = label(imgLogo, "lblPrimoAccesso",
-                       QStringLiteral("Primo accesso: la password iniziale è \"riconoscimento\"."));
-    hint->setWordWrap(true);
-    auto* logoText = new QVBoxLayout;
-    logoText->addWidget(heading);
-    logoText->addWidget(intro);
-    logoText->addWidget(hint);
-    auto* logoRow = new QHBoxLayout(imgLogo);
-    logoRow->addWidget(padlock, 0, Qt::AlignTop);
-    logoRow->addLayout(logoText, 1);
+    auto* imgLogo = Widgets::padlockPicture(
+        this, QStringLiteral("Password"),
+        QStringLiteral("Proteggi l'accesso all'app con una password di tua scelta.\n\n"
+                       "Al primo accesso la password è \"riconoscimento\"."));
 
-    auto* lblRigo05 = label(this, "lblRigo05", QStringLiteral("Immetti la password e premi OK."));
-    lblRigo05->setFont(QFont(QStringLiteral("Verdana"), 10));
+    auto* lblRigo05 =
+        Widgets::label(this, "lblRigo05", QStringLiteral("Immetti la password e premi OK."));
+    lblRigo05->setFont(Widgets::font(u"Verdana", 10));
 
-    m_txtPassword = new QLineEdit(this);
-    m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    m_txtPassword->setEchoMode(QLineEdit::Password);
-    m_txtPassword->setFont(QFont(QStringLiteral("Verdana"), 14, QFont::Bold));
+    m_txtPassword = Widgets::passwordEdit(this, "txtPassword");
+    auto* effPassword = Widgets::focusFrame(this, "effPassword", m_txtPassword);
 
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK = Widgets::button(this, "cmdOK", QStringLiteral("OK"));
     m_cmdOK->setEnabled(false);
-    m_cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
-    m_cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    m_btnCambiaPassword = new QPushButton(QStringLiteral("Cambia password"), this);
-    m_btnCambiaPassword->setObjectName(QStringLiteral("btnCambiaPassword"));
-    m_lblMemory = label(this, "lblMemory", QString());
-    m_lblMemory->hide();
+    auto* cmdEsci = Widgets::button(this, "cmdEsci", QStringLiteral("Esci"));
+    auto* btnCambiaPassword =
+        Widgets::button(this, "btnCambiaPassword", QStringLiteral("Cambia password"));
+    m_lblMemory = Widgets::hiddenLabel(this, "lblMemory");
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_btnCambiaPassword);
+    buttons->addWidget(btnCambiaPassword);
     buttons->addStretch(1);
     buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdEsci);
+    buttons->addWidget(cmdEsci);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(imgLogo);
     layout->addSpacing(12);
     layout->addWidget(lblRigo05);
-    layout->addWidget(m_txtPassword);
+    layout->addWidget(effPassword);
     layout->addSpacing(12);
     layout->addLayout(buttons);
-    setTabOrder(m_txtPassword, m_cmdOK);
 
-    connect(m_cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
-    setFixedSize(460, 300);
+    setTabOrder(m_txtPassword, m_cmdOK);
+    setTabOrder(m_cmdOK, cmdEsci);
+    setTabOrder(cmdEsci, btnCambiaPassword);
+
+    m_txtPassword->installEventFilter(this);
+    connect(m_txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    connect(m_cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    setFixedSize(480, 330);
+}
+
+void TfrmPassword::reset()
+{
+    m_txtPassword->clear();
+    m_lblMemory->clear();
+}
+
+void TfrmPassword::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_txtPassword->setFocus();
+}
+
+bool TfrmPassword::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtPassword && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!ShortText::trimmed(m_txtPassword->text()).isEmpty())
+                cmdOKClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmPassword::txtPasswordChange()
+{
+    m_cmdOK->setEnabled(!ShortText::trimmed(m_txtPassword->text()).isEmpty());
+}
+
+void TfrmPassword::cmdOKClick()
+{
+    QString stored;
+    try {
+        stored = PasswordStore::read();
+    } catch (const Crypt::ConversionError&) {
+        Msg::plain(this, QStringLiteral("Attenzione: si è verificato un errore durante la "
+                                        "procedura di lettura della password. Si consiglia di "
+                                        "reinstallare il software."));
+        return;
+    }
+    if (PasswordStore::normalised(m_txtPassword->text()) == stored && !stored.isEmpty()) {
+        windows().showScreen(windows().avvio());
+        hide();
+        return;
+    }
+    Msg::plain(this, QStringLiteral("Attenzione: password errata."));
+    m_txtPassword->clear();
+    m_txtPassword->setFocus();
 }
 
 void TfrmPassword::cmdEsciClick()
 {
     close();
-    QApplication::quit();
+    platform().quit();
+}
+
+void TfrmPassword::btnCambiaPasswordClick()
+{
+    windows().showScreen(windows().cambiaPassword());
+    hide();
 }

@@ -15,12 +15,20 @@ class TfrmPassword final : public QWidget
 public:
     explicit TfrmPassword(QWidget* parent = nullptr);
 
+    // What the change window does when it closes: an empty field and label.
+    void reset();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void cmdOKClick();
     void cmdEsciClick();
+    void btnCambiaPasswordClick();
+    void txtPasswordChange();
 
     QLineEdit* m_txtPassword;
     QPushButton* m_cmdOK;
-    QPushButton* m_cmdEsci;
-    QPushButton* m_btnCambiaPassword;
     QLabel* m_lblMemory;
 };

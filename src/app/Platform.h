@@ -34,6 +34,8 @@ public:
     virtual QDateTime now() const = 0;
     // The folder of the program file, ending with a separator.
     virtual QString programFolder() const = 0;
+    // Ends the program once the current event is handled.
+    virtual void quit() = 0;
     // The chosen file, or the empty text when the user cancels.
     virtual QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                                const QString& filter) = 0;

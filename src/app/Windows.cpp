@@ -1,6 +1,14 @@
 #include "Windows.h"
 
+#include "Anagrafica.h"
+#include "Avvio.h"
+#include "CambiaPassword.h"
+#include "Fogli.h"
+#include "MenuFogli.h"
 #include "Password.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cassert>
 
@@ -8,12 +16,45 @@ namespace {
 Windows* current = nullptr;
 } // namespace
 
-Windows::Windows() : m_password(std::make_unique<TfrmPassword>()) {}
+// The pictures live in a static library, whose resources are registered only
+// when asked for by name.
+static int initAssets()
+{
+    Q_INIT_RESOURCE(assets);
+    return 0;
+}
+
+// Members are initialised in declaration order, which is the start order.
+Windows::Windows()
+    : m_assets(initAssets()), m_password(std::make_unique<TfrmPassword>()),
+      m_avvio(std::make_unique<TfrmAvvio>()),
+      m_cambiaPassword(std::make_unique<TfrmCambiaPassword>()),
+      m_anagrafica(std::make_unique<TfrmAnagrafica>()),
+      m_menuFogli(std::make_unique<TfrmMenuFogli>()), m_fogli(std::make_unique<TfrmFogli>())
+{
+    current = this;
+}
 
 Windows::~Windows()
 {
     if (current == this)
         current = nullptr;
+}
+
+void Windows::showScreen(QWidget* window) const
+{
+    if (window == m_password.get() || window == m_cambiaPassword.get()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = window->frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            window->move(r.topLeft());
+        }
+        window->show();
+    } else {
+        window->showMaximized();
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 Windows& windows()
@@ -22,16 +63,9 @@ Windows& windows()
     return *current;
 }
 
-std::unique_ptr<Windows> createWindows()
-{
-    auto w = std::make_unique<Windows>();
-    current = w.get();
-    return w;
-}
-
 std::unique_ptr<Windows> startProgram()
 {
-    auto w = createWindows();
-    w->password()->show();
+    auto w = std::make_unique<Windows>();
+    w->showScreen(w->password());
     return w;
 }

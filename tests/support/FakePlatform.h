@@ -46,6 +46,7 @@ public:
     QStringList shellRequests;
     // Modal windows that had no handler: a test that forgot one fails on it.
     int unexpectedModals = 0;
+    bool quitRequested = false;
 
     // The path of a file in the program folder.
     QString file(const QString& name) const { return programFolder() + name; }
@@ -55,6 +56,7 @@ public:
     void shellOpen(const QString& target) override { shellRequests << target; }
     QDateTime now() const override { return m_now; }
     QString programFolder() const override { return m_folder; }
+    void quit() override { quitRequested = true; }
     QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The change of the access password: the old one, the new one twice.
+class TfrmCambiaPassword final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmCambiaPassword)
+
+public:
+    explicit TfrmCambiaPassword(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdOKClick();
+    void cmdEsciClick();
+    void fieldsChange();
+    // Back to the login window, with its field empty.
+    void leave();
+
+    QLineEdit* m_txtPasswordOld;
+    QLineEdit* m_txtPasswordNew;
+    QLineEdit* m_txtConferma;
+    std::array<QLineEdit*, 3> m_fields;
+    QPushButton* m_cmdOK;
+    QLabel* m_lblMemory;
+};

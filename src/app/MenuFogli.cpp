@@ -1,0 +1,174 @@
+#include "MenuFogli.h"
+
+#include "Avvio.h"
+#include "Fogli.h"
+#include "PictureButton.h"
+#include "Platform.h"
+#include "ShortText.h"
+#include "Widgets.h"
+#include "Windows.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMenuFogli"));
+    setWindowTitle(QStringLiteral(" Velandra - Gestione Fogli di Marcia"));
+    setStyleSheet(QStringLiteral("TfrmMenuFogli { background: #1B1B1B; }"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* imgTitolo = Widgets::label(this, "imgTitolo", QStringLiteral("FOGLI DI MARCIA"));
+    imgTitolo->setFont(Widgets::font(u"Tahoma", 36, true));
+    imgTitolo->setStyleSheet(QStringLiteral("color: white;"));
+    auto picture = [this](const char* name, const char* asset) {
+        auto* p = new QLabel(this);
+        p->setObjectName(QLatin1StringView(name));
+        p->setPixmap(Widgets::roundPicture(QLatin1StringView(asset), 180));
+        return p;
+    };
+    auto* pictures = new QHBoxLayout;
+    pictures->addStretch(1);
+    pictures->addWidget(picture("imgLogo01", ":/assets/carburante.svg"));
+    pictures->addWidget(picture("imgLogo02", ":/assets/conducente.svg"));
+    pictures->addWidget(picture("imgRicevute", ":/assets/mappa.svg"));
+    pictures->addStretch(1);
+
+    auto* lblInfo = Widgets::label(this, "lblInfo",
+                                   QStringLiteral("Utilizzare questo ambiente per compilare, "
+                                                  "stampare e archiviare i Fogli di Marcia."));
+    lblInfo->setFont(Widgets::font(u"Verdana", 11));
+    lblInfo->setStyleSheet(QStringLiteral("color: white;"));
+
+    // The year box.
+    auto* yearBox = new QWidget(this);
+    yearBox->setObjectName(QStringLiteral("boxAnno"));
+    yearBox->setStyleSheet(QStringLiteral("QWidget#boxAnno { background: white; }"));
+    auto* bkgAnno = new QFrame(yearBox);
+    bkgAnno->setObjectName(QStringLiteral("bkgAnnoPreventivi"));
+    bkgAnno->setStyleSheet(QStringLiteral("QFrame#bkgAnnoPreventivi { background: black; }"));
+    auto* intAnno =
+        Widgets::label(bkgAnno, "intAnnoPreventivi", QStringLiteral("Archivio Fogli di Marcia:"));
+    intAnno->setFont(Widgets::font(u"Verdana", 12, true));
+    intAnno->setStyleSheet(QStringLiteral("color: white; padding: 6px;"));
+    auto* bandLayout = new QHBoxLayout(bkgAnno);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    bandLayout->addWidget(intAnno);
+    auto* titAnno = Widgets::label(yearBox, "titAnnoPreventivi", QStringLiteral("Anno:"));
+    titAnno->setFont(Widgets::font(u"Verdana", 20, true));
+    m_txtAnno = new QLineEdit(yearBox);
+    m_txtAnno->setObjectName(QStringLiteral("txtAnnoPreventivi"));
+    m_txtAnno->setFont(Widgets::font(u"Verdana", 14, true));
+    m_txtAnno->setMaxLength(4);
+    m_txtAnno->setFixedWidth(90);
+    // Only the key filter keeps the year to digits: no pasting around it.
+    m_txtAnno->setContextMenuPolicy(Qt::NoContextMenu);
+    m_txtAnno->setAcceptDrops(false);
+    auto* btnApri = Widgets::button(yearBox, "btnApriPreventivi", QStringLiteral("Apri"));
+    m_btnApri = btnApri;
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(titAnno);
+    yearRow->addWidget(m_txtAnno);
+    yearRow->addWidget(btnApri);
+    auto* yearLayout = new QVBoxLayout(yearBox);
+    yearLayout->setContentsMargins(0, 0, 0, 12);
+    yearLayout->addWidget(bkgAnno);
+    auto* yearInner = new QHBoxLayout;
+    yearInner->setContentsMargins(16, 8, 16, 0);
+    yearInner->addLayout(yearRow);
+    yearLayout->addLayout(yearInner);
+
+    auto* imgGuida = new PictureButton(QStringLiteral("imgGuida"), QStringLiteral("Guida"), this);
+    auto* imgEsci = new PictureButton(QStringLiteral("imgEsci"), QStringLiteral("Esci"), this);
+    for (PictureButton* b : {imgGuida, imgEsci}) {
+        b->setFont(Widgets::font(u"Verdana", 11, true));
+        b->setStyleSheet(QStringLiteral(
+            "background: #3A3A3A; color: white; padding: 8px 20px; border-radius: 4px;"));
+    }
+    m_lblMemory = Widgets::hiddenLabel(this, "lblMemory", QStringLiteral("avvio"));
+
+    auto* commands = new QHBoxLayout;
+    commands->addStretch(1);
+    commands->addWidget(imgGuida);
+    commands->addWidget(imgEsci);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 24, 40, 24);
+    layout->addWidget(imgTitolo, 0, Qt::AlignHCenter);
+    layout->addLayout(pictures);
+    layout->addWidget(lblInfo, 0, Qt::AlignHCenter);
+    layout->addSpacing(24);
+    layout->addWidget(yearBox, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addLayout(commands);
+
+    setTabOrder(m_txtAnno, btnApri);
+    m_txtAnno->installEventFilter(this);
+    connect(btnApri, &QPushButton::clicked, this, &TfrmMenuFogli::btnApriPreventiviClick);
+    connect(imgEsci, &PictureButton::clicked, this, &QWidget::close);
+}
+
+void TfrmMenuFogli::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_txtAnno->setText(today().toString(QStringLiteral("yyyy")));
+    m_lblMemory->setText(QStringLiteral("avvio"));
+    m_txtAnno->setFocus();
+}
+
+bool TfrmMenuFogli::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_txtAnno || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_btnApri->setFocus();
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
+                       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return !digit; // every other key is swallowed
+}
+
+void TfrmMenuFogli::btnApriPreventiviClick()
+{
+    if (m_txtAnno->text().size() != 4) {
+        Msg::warning(
+            this, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."));
+        m_txtAnno->setFocus();
+        return;
+    }
+    const QString year = ShortText::trimmed(m_txtAnno->text()).toString();
+    TfrmFogli* editor = windows().fogli();
+    editor->setArchivePath(platform().programFolder() + year + QStringLiteral(".fdm"));
+    editor->setWindowTitle(QStringLiteral(" Velandra - Archivio Fogli di Marcia anno ") + year);
+    m_lblMemory->setText(QStringLiteral("fogli"));
+    close();
+}
+
+void TfrmMenuFogli::closeEvent(QCloseEvent* event)
+{
+    const QStringView mode = ShortText::trimmed(m_lblMemory->text());
+    if (mode == u"avvio")
+        windows().showScreen(windows().avvio());
+    else if (mode == u"fogli")
+        windows().showScreen(windows().fogli());
+    event->accept();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// The archive-year menu: a year opens that year's trip-sheet archive.
+class TfrmMenuFogli final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmMenuFogli)
+
+public:
+    explicit TfrmMenuFogli(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void btnApriPreventiviClick();
+
+    QLineEdit* m_txtAnno;
+    QWidget* m_btnApri;
+    QLabel* m_lblMemory;
+};

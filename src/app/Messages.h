@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Messages that several windows show with the same words.
+namespace Messages {
+
+// Any failure of an operation on a record file.
+inline QString archiveAccess()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                          "installazione del programma.");
+}
+
+inline QString emptyArchive()
+{
+    return QStringLiteral("L'archivio non contiene nessuna scheda.");
+}
+
+// A settings file that cannot be written: which file, and what to check.
+QString settingsNotWritten(const QString& file);
+
+} // namespace Messages

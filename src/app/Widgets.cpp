@@ -1,0 +1,127 @@
+#include "Widgets.h"
+
+#include "FocusFrame.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace Widgets {
+namespace {
+
+// Keeps the rectangle behind the edit as large as its holder.
+class Backdrop final : public QWidget
+{
+public:
+    Backdrop(QWidget* parent, QFrame* frame) : QWidget(parent), m_frame(frame) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        m_frame->setGeometry(rect());
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QFrame* m_frame;
+};
+
+} // namespace
+
+QFont font(QStringView family, int pointSize, bool bold)
+{
+    QFont f(family.toString(), pointSize, bold ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1StringView(name));
+    return l;
+}
+
+QLabel* hiddenLabel(QWidget* parent, const char* name, const QString& text)
+{
+    QLabel* l = label(parent, name, text);
+    l->hide();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1StringView(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* passwordEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1StringView(name));
+    e->setEchoMode(QLineEdit::Password);
+    e->setFont(font(u"Verdana", 14, true));
+    return e;
+}
+
+QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit)
+{
+    auto* frame = new QFrame;
+    frame->setObjectName(QLatin1StringView(frameName));
+    frame->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
+    auto* holder = new Backdrop(parent, frame);
+    frame->setParent(holder);
+    edit->setParent(holder);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(edit);
+    frame->lower();
+    new FocusFrame(edit, frame);
+    return holder;
+}
+
+QPixmap roundPicture(const QString& asset, int diameter)
+{
+    const QPixmap square = QIcon(asset).pixmap(diameter, diameter);
+    QPixmap round(square.size());
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(round.rect()).adjusted(1, 1, -1, -1));
+    painter.setClipPath(circle);
+    painter.drawPixmap(0, 0, square);
+    return round;
+}
+
+QWidget* padlockPicture(QWidget* parent, const QString& heading, const QString& text)
+{
+    auto* picture = new QWidget(parent);
+    picture->setObjectName(QStringLiteral("imgLogo"));
+    auto* padlock = new QLabel(picture);
+    padlock->setPixmap(QIcon(QStringLiteral(":/assets/padlock.svg")).pixmap(72, 72));
+    auto* title = new QLabel(heading, picture);
+    title->setFont(font(u"Verdana", 18, true));
+    auto* body = new QLabel(text, picture);
+    body->setWordWrap(true);
+    body->setFont(font(u"Verdana", 9));
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(title);
+    texts->addWidget(body);
+    texts->addStretch(1);
+    auto* row = new QHBoxLayout(picture);
+    row->addWidget(padlock, 0, Qt::AlignTop);
+    row->addLayout(texts, 1);
+    return picture;
+}
+
+} // namespace Widgets

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QPixmap;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small builders for the controls every window makes the same way.
+namespace Widgets {
+
+// Login, change-password and secondary windows: a fixed border and no
+// title-bar buttons, so they are left only through their own buttons.
+inline constexpr Qt::WindowFlags FixedWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+
+QFont font(QStringView family, int pointSize, bool bold = false);
+QLabel* label(QWidget* parent, const char* name, const QString& text);
+QLabel* hiddenLabel(QWidget* parent, const char* name, const QString& text = {});
+QPushButton* button(QWidget* parent, const char* name, const QString& text);
+// A masked edit in bold Verdana 14.
+QLineEdit* passwordEdit(QWidget* parent, const char* name);
+// The edit on a yellow rectangle (named frameName) that shows only while the
+// edit has the focus; returns the holder to put in a layout.
+QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit);
+// A picture cut to a circle, as the photographs of the start screen are.
+QPixmap roundPicture(const QString& asset, int diameter);
+// The padlock picture of the two password windows with its heading and text.
+QWidget* padlockPicture(QWidget* parent, const QString& heading, const QString& text);
+
+} // namespace Widgets

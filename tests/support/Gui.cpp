@@ -1,0 +1,49 @@
+#include "Gui.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace Gui {
+
+QWidget* findWidget(const QWidget* root, const QString& name)
+{
+    auto* w = root->findChild<QWidget*>(name);
+    if (!w)
+        qFatal("no control named %s", qPrintable(name));
+    return w;
+}
+
+void type(QWidget* control, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClick(control, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, control, Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, control, Qt::Key_unknown, QString(c), {});
+        }
+    }
+}
+
+void click(QWidget* control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+void click(const QWidget* root, const QString& name)
+{
+    click(findWidget(root, name));
+}
+
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+} // namespace Gui

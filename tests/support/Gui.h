@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// Finding and using the controls of a real window by their names.
+namespace Gui {
+
+// The child of that name; a missing one ends the test run at once, naming it.
+QWidget* findWidget(const QWidget* root, const QString& name);
+
+template <class T = QWidget> T* find(const QWidget* root, const QString& name)
+{
+    auto* w = qobject_cast<T*>(findWidget(root, name));
+    if (!w)
+        qFatal("%s is not of the expected kind", qPrintable(name));
+    return w;
+}
+
+// Types the text key by key, as the user would; characters that have no key
+// of their own (accented letters, other scripts) arrive as text.
+void type(QWidget* control, const QString& text);
+
+// A left click in the middle of the control, as the user makes it.
+void click(QWidget* control);
+void click(const QWidget* root, const QString& name);
+
+// Shows nothing new: waits until the window is the active one, so that focus
+// questions have an answer.
+bool activate(QWidget* window);
+
+// The widget that has the keyboard focus now, or nullptr.
+QWidget* focused();
+
+} // namespace Gui
