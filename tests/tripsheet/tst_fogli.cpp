@@ -77,6 +77,7 @@ private Q_SLOTS:
     void browsingAnEmptyArchive();
     void browsingFailures_data();
     void browsingFailures();
+    void damagedRecordLoadsWithinItsFields();
     void loadedOfficeIsRemembered();
     void closeWritesEvenAnEmptyOffice();
     void closeWithUnwritableSettingsStaysOpen();
@@ -412,6 +413,23 @@ void TestFogli::browsingFailures()
     expectMessage(MessageKind(kind), ArchiveAccess);
     QCOMPARE(field(u"txtConduttore"_s)->text(), u"Rossi"_s);
     QVERIFY(QFileInfo(archive()).isDir());
+}
+
+void TestFogli::damagedRecordLoadsWithinItsFields()
+{
+    TripSheetRecord r;
+    r.setText(u"Conduttore", u"Bianchi");
+    QByteArray bytes(r.data(), r.size());
+    bytes[0] = char(200); // NumFoglio holds 20 characters at most
+    bytes.replace(1, 20, "12345678901234567890");
+    bytes[21] = char(11); // so the date would run into the next field
+    Fixtures::writeAll(archive(), bytes);
+    open();
+    click("cmdPrimo");
+    QVERIFY(m_app->platform().messages.isEmpty());
+    QCOMPARE(field(u"txtNumFoglio"_s)->text(), u"12345678901234567890"_s);
+    QCOMPARE(field(u"txtConduttore"_s)->text(), u"Bianchi"_s);
+    QCOMPARE(position(), u"1"_s);
 }
 
 void TestFogli::loadedOfficeIsRemembered()
