@@ -1,6 +1,7 @@
 #include "MenuFogli.h"
 
 #include "Avvio.h"
+#include "FieldEntry.h"
 #include "Fogli.h"
 #include "PictureButton.h"
 #include "Platform.h"
@@ -12,7 +13,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,7 +72,6 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     m_txtAnno->setContextMenuPolicy(Qt::NoContextMenu);
     m_txtAnno->setAcceptDrops(false);
     auto* btnApri = Widgets::button(yearBox, "btnApriPreventivi", QStringLiteral("Apri"));
-    m_btnApri = btnApri;
     auto* yearRow = new QHBoxLayout;
     yearRow->addWidget(titAnno);
     yearRow->addWidget(m_txtAnno);
@@ -110,7 +109,10 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     layout->addLayout(commands);
 
     setTabOrder(m_txtAnno, btnApri);
-    m_txtAnno->installEventFilter(this);
+    // Digits only; Enter moves to "Apri" without opening.
+    auto* entry = new FieldEntry(this);
+    entry->add(m_txtAnno, {.base = {}, .highlight = false, .keys = FieldEntry::Keys::Digits});
+    entry->setChain({m_txtAnno, btnApri});
     connect(btnApri, &QPushButton::clicked, this, &TfrmMenuFogli::btnApriPreventiviClick);
     connect(imgEsci, &PictureButton::clicked, this, &QWidget::close);
 }
@@ -121,30 +123,6 @@ void TfrmMenuFogli::showEvent(QShowEvent* event)
     m_txtAnno->setText(today().toString(QStringLiteral("yyyy")));
     m_lblMemory->setText(QStringLiteral("avvio"));
     m_txtAnno->setFocus();
-}
-
-bool TfrmMenuFogli::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != m_txtAnno || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_btnApri->setFocus();
-        return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return false;
-    default:
-        break;
-    }
-    const QString text = key->text();
-    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
-                       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    return !digit; // every other key is swallowed
 }
 
 void TfrmMenuFogli::btnApriPreventiviClick()

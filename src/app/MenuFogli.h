@@ -17,12 +17,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void btnApriPreventiviClick();
 
     QLineEdit* m_txtAnno;
-    QWidget* m_btnApri;
     QLabel* m_lblMemory;
 };

@@ -7,8 +7,9 @@
 class QLabel;
 class QWidget;
 
-// A window's status line: hovering a watched control shows its text there;
-// hovering a control watched with an empty text empties the line.
+// A window's status line: the pointer on a watched control shows its text
+// there; on a control watched with an empty text (a frame, the background)
+// it empties the line; anywhere else the line stays as it is.
 class StatusLine final : public QObject
 {
     Q_OBJECT

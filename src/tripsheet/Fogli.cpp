@@ -2,12 +2,17 @@
 #include "FogliCommands.h"
 
 #include "Avvio.h"
+#include "Calendario.h"
+#include "FieldEntry.h"
+#include "FogliEntry.h"
 #include "Formats.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "Numerazione.h"
 #include "PictureButton.h"
 #include "Platform.h"
 #include "RecordForm.h"
+#include "SheetMath.h"
 #include "ShortText.h"
 #include "StatusLine.h"
 #include "StorageError.h"
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +77,7 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     auto* status = new StatusLine(m_panInfo);
     for (const auto& [control, text] : c.hoverTexts())
         status->watch(control, text);
+    status->watch(this, QString());
     for (const char* frame : {"shpContainer", "shpPulsanti01", "shpPulsanti02", "shpPulsanti03",
                               "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "bkgNumFoglio",
                               "bkgConduttore", "bkgTratte", "bkgRifornimenti", "bkgCalcoloKm"}) {
@@ -86,6 +93,13 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     connect(c.cmdAvanti, &PictureButton::clicked, this, [this] { browse(SheetOps::Move::Next); });
     connect(c.cmdUltimo, &PictureButton::clicked, this, [this] { browse(SheetOps::Move::Last); });
     connect(c.cmdEsci, &PictureButton::clicked, this, &QWidget::close);
+    connect(c.cmdNumerazione, &PictureButton::clicked, this, &TfrmFogli::cmdNumerazioneClick);
+    connect(c.btnCalcolaKm, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaKmClick);
+    connect(c.btnCalcolaRif, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaRifClick);
+
+    FieldEntry* entry = FogliEntry::install(this, *m_form, c.btnCalcolaRif, c.btnCalcolaKm);
+    entry->onDateKey([this](QLineEdit* field) { pickDate(field); });
+    connect(m_form->edit(u"Targa"), &QLineEdit::textEdited, this, &TfrmFogli::txtTargaTyping);
 }
 
 TfrmFogli::~TfrmFogli() = default;
@@ -183,9 +197,14 @@ void TfrmFogli::cmdSalvaClick()
             return;
         }
     }
-    // The field being edited finishes its leaving action before its text is taken.
-    if (QWidget* editing = focusWidget())
-        editing->clearFocus();
+    // The field being edited finishes its leaving action before its text is
+    // taken, and gets the focus back afterwards.
+    QWidget* editing = focusWidget();
+    FieldEntry::finishEditing(this);
+    const auto refocus = qScopeGuard([editing] {
+        if (editing)
+            editing->setFocus();
+    });
 
     TripSheetRecord sheet;
     m_form->store(sheet);
@@ -226,4 +245,85 @@ void TfrmFogli::browse(SheetOps::Move move)
         else
             Msg::error(this, Messages::archiveAccess());
     }
+}
+
+void TfrmFogli::cmdNumerazioneClick()
+{
+    TfrmNumerazione dialog(this);
+    dialog.setMode(u"fogli"_s);
+    dialog.setWindowTitle(u" Impostazione inizio numerazione Fogli di Marcia"_s);
+    platform().showModal(dialog);
+}
+
+void TfrmFogli::pickDate(QLineEdit* field)
+{
+    TfrmCalendario picker(this);
+    picker.setMode(TfrmCalendario::identifierFor(field->objectName().sliced(3)));
+    platform().showModal(picker);
+}
+
+void TfrmFogli::txtTargaTyping(const QString& text)
+{
+    QLineEdit* targa = m_form->edit(u"Targa");
+    const QString plate = ShortText::trimmed(ShortText::asciiUpper(text)).toString();
+    if (plate == text)
+        return;
+    // The cursor keeps its place in the text that is left.
+    qsizetype leading = 0;
+    while (leading < text.size() && text[leading].unicode() <= 0x20)
+        ++leading;
+    const int cursor = targa->cursorPosition();
+    targa->setText(plate);
+    targa->setCursorPosition(int(std::clamp<qsizetype>(cursor - leading, 0, plate.size())));
+}
+
+QLabel* TfrmFogli::scratch(const QString& name) const
+{
+    return findChild<QLabel*>(name);
+}
+
+void TfrmFogli::btnCalcolaKmClick()
+{
+    FieldEntry::finishEditing(this);
+    const SheetMath::KmTotals km = SheetMath::kmDriven(m_form->edit(u"KmPartenza")->text(),
+                                                       m_form->edit(u"KmRientro")->text());
+    m_form->edit(u"KmPartenza")->setText(km.partenza);
+    m_form->edit(u"KmRientro")->setText(km.rientro);
+    m_form->edit(u"KmPercorsi")->setText(km.percorsi);
+}
+
+void TfrmFogli::btnCalcolaRifClick()
+{
+    FieldEntry::finishEditing(this);
+    std::array<QString, 3> litri;
+    std::array<QString, 3> importi;
+    for (int stop = 1; stop <= 3; ++stop) {
+        const QString n = u"%1"_s.arg(stop, 2, 10, QLatin1Char('0'));
+        QLabel* memImporto = scratch(u"memImporto"_s + n);
+        QLabel* memLitri = scratch(u"memLitri"_s + n);
+        memImporto->setText(u"0,00"_s);
+        memLitri->setText(u"0"_s);
+        // An empty stop counts as zero; the fields themselves stay as typed.
+        const QStringView importo = ShortText::trimmed(m_form->edit(u"Importo"_s + n)->text());
+        if (!importo.isEmpty())
+            memImporto->setText(importo.toString());
+        const QStringView litro = ShortText::trimmed(m_form->edit(u"Litri"_s + n)->text());
+        if (!litro.isEmpty())
+            memLitri->setText(litro.toString());
+        litri[std::size_t(stop - 1)] = memLitri->text();
+        importi[std::size_t(stop - 1)] = memImporto->text();
+    }
+    if (const auto totals = SheetMath::fuelTotals(litri, importi)) {
+        m_form->edit(u"LitriTot")->setText(totals->litri);
+        m_form->edit(u"ImportoTot")->setText(totals->importo);
+        return;
+    }
+    // Something that is not a number: the eight fuel fields start again.
+    for (const char16_t* group : {u"Importo", u"Litri"}) {
+        for (int stop = 1; stop <= 3; ++stop)
+            m_form->edit(QString::fromUtf16(group) + u"%1"_s.arg(stop, 2, 10, QLatin1Char('0')))
+                ->clear();
+    }
+    m_form->edit(u"LitriTot")->clear();
+    m_form->edit(u"ImportoTot")->clear();
 }

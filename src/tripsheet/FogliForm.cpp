@@ -239,7 +239,4 @@ void TfrmFogli::buildForm(Commands& c)
     outer->addStretch(0);
     outer->addWidget(panMain, 1);
     outer->addStretch(0);
-
-    // Typing order: the sheet number first, then as the screen reads.
-    setTabOrder(txtNumFoglio, field(u"DataApertura"_s));
 }

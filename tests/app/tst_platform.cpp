@@ -107,11 +107,13 @@ void TestPlatform::modalWindowsGoToTheirHandler()
     FakePlatform fake;
     QDialog dialog;
     fake.onNextModal([](QDialog& d) {
+        QVERIFY(d.isVisible());
         d.setWindowTitle(u"driven"_s);
-        return int(QDialog::Accepted);
+        d.accept();
     });
     QCOMPARE(platform().showModal(dialog), int(QDialog::Accepted));
     QCOMPARE(dialog.windowTitle(), u"driven"_s);
+    QVERIFY(!fake.modalLeftOpen);
     QCOMPARE(platform().showModal(dialog), int(QDialog::Rejected));
     QCOMPARE(fake.unexpectedModals, 1);
 }

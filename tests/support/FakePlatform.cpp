@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 
 #include <QDialog>
+#include <QTest>
 
 FakePlatform::FakePlatform()
     : m_folder(m_dir.path() + u'/'), m_now(QDate(2024, 3, 5), QTime(9, 7, 30)),
@@ -30,7 +31,16 @@ int FakePlatform::showModal(QDialog& dialog)
     }
     ModalHandler handler = std::move(m_modals.front());
     m_modals.pop_front();
-    return handler(dialog);
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    dialog.activateWindow();
+    // Activation arrives as an event of its own; wait for it, as exec() would.
+    if (!QTest::qWaitFor([&dialog] { return dialog.isActiveWindow(); }, 2000))
+        qWarning("the dialog in place of a modal window did not become active");
+    handler(dialog);
+    modalLeftOpen = dialog.isVisible();
+    dialog.hide();
+    return dialog.result();
 }
 
 QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&, const QString&)

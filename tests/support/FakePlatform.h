@@ -26,7 +26,9 @@ public:
         QString text;
         QPointer<QWidget> parent;
     };
-    using ModalHandler = std::function<int(QDialog&)>;
+    // Drives the dialog shown in place of the modal one: types, clicks, and
+    // closes it (or leaves it open, which a real modal window could not be).
+    using ModalHandler = std::function<void(QDialog&)>;
 
     FakePlatform();
     ~FakePlatform() override;
@@ -34,8 +36,8 @@ public:
     // --- scripts
     void answerNextConfirmation(bool yes) { m_answers.push_back(yes); }
     void chooseNextFile(const QString& path) { m_files.push_back(path); }
-    // The next modal window is handed to this handler instead of being shown;
-    // what it returns is the window's result.
+    // The next modal window is shown without waiting and handed to this
+    // handler; the dialog's result is what the modal show returns.
     void onNextModal(ModalHandler handler) { m_modals.push_back(std::move(handler)); }
     void setNow(const QDateTime& now) { m_now = now; }
     // Points the program folder somewhere else (a missing folder, say).
@@ -46,6 +48,8 @@ public:
     QStringList shellRequests;
     // Modal windows that had no handler: a test that forgot one fails on it.
     int unexpectedModals = 0;
+    // Whether the last modal window was still open when its handler returned.
+    bool modalLeftOpen = false;
     bool quitRequested = false;
 
     // The path of a file in the program folder.

@@ -38,7 +38,8 @@ void click(const QWidget* root, const QString& name)
 bool activate(QWidget* window)
 {
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    // Some platform plugins say "active" at once; wait for the event itself.
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000);
 }
 
 QWidget* focused()

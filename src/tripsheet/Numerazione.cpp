@@ -1,0 +1,140 @@
+#include "Numerazione.h"
+
+#include "FieldEntry.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "Platform.h"
+#include "SheetMath.h"
+#include "SheetOps.h"
+#include "ShortText.h"
+#include "StorageError.h"
+#include "Widgets.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame* whiteBox(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1StringView(name));
+    f->setStyleSheet(
+        u"QFrame#%1 { background: white; border-radius: 6px; }"_s.arg(QLatin1StringView(name)));
+    return f;
+}
+
+} // namespace
+
+TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
+{
+    setObjectName(u"frmNumerazione"_s);
+    setWindowTitle(u" Impostazione inizio numerazione"_s);
+    setModal(true);
+    setStyleSheet(u"TfrmNumerazione { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                  u"stop:0 #4682B4, stop:1 #FFFFFF); }"_s);
+
+    QFrame* shpSezione01 = whiteBox(this, "shpSezione01");
+    auto* imgLogo = Widgets::label(
+        shpSezione01, "imgLogo",
+        u"<b>Numerazione automatica</b><ul>"
+        u"<li>Questa funzione fa partire la numerazione automatica dei documenti da un numero "
+        u"maggiore di 1.</li>"
+        u"<li>Per usare la numerazione automatica premere Nuovo prima di compilare un "
+        u"documento.</li></ul>"_s);
+    imgLogo->setWordWrap(true);
+    imgLogo->setFont(Widgets::font(u"Verdana", 9));
+    auto* s1 = new QVBoxLayout(shpSezione01);
+    s1->addWidget(imgLogo);
+
+    QFrame* shpSezione02 = whiteBox(this, "shpSezione02");
+    auto* icoMano = Widgets::label(shpSezione02, "icoMano", QString());
+    icoMano->setPixmap(QIcon(u":/assets/mano.svg"_s).pixmap(40, 40));
+    auto* grp = new QGroupBox(u" Inizia numerazione da: "_s, shpSezione02);
+    grp->setObjectName(u"grpNumerazione"_s);
+    m_txtInizio = new QLineEdit(u"1"_s);
+    m_txtInizio->setObjectName(u"txtInizio"_s);
+    m_txtInizio->setFont(Widgets::font(u"Verdana", 12, true));
+    m_txtInizio->setAlignment(Qt::AlignCenter);
+    m_txtInizio->setMaxLength(5);
+    auto* g = new QHBoxLayout(grp);
+    g->addWidget(Widgets::focusFrame(grp, "effInizio", m_txtInizio));
+    auto* s2 = new QHBoxLayout(shpSezione02);
+    s2->addWidget(icoMano);
+    s2->addWidget(grp, 1);
+
+    auto* btnAnnulla = Widgets::button(this, "btnAnnulla", u"Annulla"_s);
+    auto* btnApplica = Widgets::button(this, "btnApplica", u"Applica e chiudi"_s);
+    m_lblMemory = Widgets::hiddenLabel(this, "lblMemory");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnAnnulla);
+    buttons->addWidget(btnApplica);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(shpSezione01);
+    layout->addWidget(shpSezione02);
+    layout->addLayout(buttons);
+    setTabOrder(m_txtInizio, btnAnnulla);
+    setTabOrder(btnAnnulla, btnApplica);
+
+    auto* entry = new FieldEntry(this);
+    entry->add(m_txtInizio,
+               {.base = {},
+                .highlight = false,
+                .keys = FieldEntry::Keys::Digits,
+                .leaving = FieldEntry::Leaving::Custom,
+                .normalise = [](const QString& t) { return SheetMath::normaliseStart(t); }});
+    entry->setChain({m_txtInizio, btnApplica});
+    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnApplica, &QPushButton::clicked, this, &TfrmNumerazione::btnApplicaClick);
+    setFixedSize(420, 300);
+}
+
+void TfrmNumerazione::setMode(const QString& word)
+{
+    m_lblMemory->setText(word);
+}
+
+bool TfrmNumerazione::forTripSheets() const
+{
+    return ShortText::trimmed(m_lblMemory->text()) == u"fogli";
+}
+
+QString TfrmNumerazione::settingsPath() const
+{
+    return SheetOps::settingsPath(platform().programFolder());
+}
+
+void TfrmNumerazione::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (forTripSheets())
+        m_txtInizio->setText(
+            IniFile::read(settingsPath(), SheetOps::NumberingSection, SheetOps::NumberingKey));
+    if (ShortText::trimmed(m_txtInizio->text()).isEmpty())
+        m_txtInizio->setText(u"1"_s);
+    m_txtInizio->setFocus();
+}
+
+void TfrmNumerazione::btnApplicaClick()
+{
+    if (forTripSheets()) {
+        try {
+            IniFile::write(settingsPath(), SheetOps::NumberingSection, SheetOps::NumberingKey,
+                           ShortText::trimmed(m_txtInizio->text()));
+        } catch (const StorageError& e) {
+            Msg::error(this, Messages::settingsNotWritten(e.file()));
+            return;
+        }
+    }
+    accept();
+}

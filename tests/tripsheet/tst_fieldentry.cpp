@@ -1,0 +1,384 @@
+// Typing a sheet in the editor: fills, the Enter chain, key filters, leaving
+// actions, the date picker, the totals and the status line.
+#include "AppFixture.h"
+#include "Calendario.h"
+#include "Fixtures.h"
+#include "Fogli.h"
+#include "Gui.h"
+#include "Password.h"
+#include "TripSheetArchive.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestFieldEntry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_app.reset(); }
+
+    void enterWalksTheWholeSheet();
+    void enterInTheTotalsAndBack();
+    void keyFilters_data();
+    void keyFilters();
+    void leavingNormalises_data();
+    void leavingNormalises();
+    void fills_data();
+    void fills();
+    void totalsKeys();
+    void datePicker_data();
+    void datePicker();
+    void dateFieldEmptiesWithoutPicker();
+    void pickerWithAnUnknownFieldStaysOpen();
+    void kilometreTotal();
+    void fuelTotals();
+    void fuelTotalsOfTextThatIsNotANumber();
+    void buttonsSeeTheFieldAsLeft();
+    void saveStoresTheFieldAsLeft();
+    void hoverTexts();
+
+private:
+    TfrmFogli* editor() { return m_app->windows().fogli(); }
+    QLineEdit* field(const QString& name) { return Gui::find<QLineEdit>(editor(), name); }
+    QWidget* focused() { return Gui::focused(); }
+    // The colour the user sees inside the field, just within its frame.
+    QColor fillOf(QLineEdit* f) { return f->grab().toImage().pixelColor(2, f->height() / 2); }
+
+    std::unique_ptr<AppFixture> m_app;
+};
+
+void TestFieldEntry::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    m_app->windows().password()->hide();
+    editor()->setArchivePath(m_app->file(u"2024.fdm"_s));
+    m_app->windows().showScreen(editor());
+    QVERIFY(Gui::activate(editor()));
+}
+
+void TestFieldEntry::enterWalksTheWholeSheet()
+{
+    QStringList expected = {u"txtNumFoglio"_s,    u"txtDataApertura"_s, u"txtOraApertura"_s,
+                            u"txtDataChiusura"_s, u"txtOraChiusura"_s,  u"txtUfficio"_s,
+                            u"txtConduttore"_s,   u"txtTelCel"_s,       u"txtVeicolo"_s,
+                            u"txtTarga"_s};
+    for (int leg = 1; leg <= 8; ++leg) {
+        const QString n = u"0"_s + QString::number(leg);
+        expected << u"txtDataPar"_s + n << u"txtOraPar"_s + n << u"txtKmPar"_s + n
+                 << u"txtLuogoPar"_s + n << u"txtDataArr"_s + n << u"txtOraArr"_s + n
+                 << u"txtKmArr"_s + n << u"txtLuogoArr"_s + n;
+    }
+    for (int stop = 1; stop <= 3; ++stop) {
+        const QString n = u"0"_s + QString::number(stop);
+        expected << u"txtDataRif"_s + n << u"txtOraRif"_s + n << u"txtStazione"_s + n
+                 << u"txtLitri"_s + n << u"txtImporto"_s + n;
+    }
+    expected << u"btnCalcolaRif"_s;
+
+    QStringList walked{focused()->objectName()};
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(focused(), Qt::Key_Return);
+        walked << focused()->objectName();
+    }
+    QCOMPARE(walked, expected);
+    QCOMPARE(m_app->platform().unexpectedModals, 0); // Enter never opens the picker
+}
+
+void TestFieldEntry::enterInTheTotalsAndBack()
+{
+    field(u"txtLitriTot"_s)->setFocus();
+    QStringList walked{focused()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(focused(), Qt::Key_Enter);
+        walked << focused()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{u"txtLitriTot"_s, u"txtImportoTot"_s, u"txtKmPartenza"_s,
+                                  u"txtKmRientro"_s, u"btnCalcolaKm"_s}));
+    field(u"txtKmPercorsi"_s)->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(focused(), field(u"txtNumFoglio"_s));
+}
+
+void TestFieldEntry::keyFilters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("leg km: digits only") << u"txtKmPar04"_s << u"12a.5-0 "_s << u"1250"_s;
+    QTest::newRow("litres: digits only") << u"txtLitri01"_s << u"4x0,5"_s << u"405"_s;
+    QTest::newRow("amount: digits and comma") << u"txtImporto02"_s << u"1.2,5e"_s << u"12,5"_s;
+    QTest::newRow("km counter") << u"txtKmPartenza"_s << u"-12 500"_s << u"12500"_s;
+    QTest::newRow("free text") << u"txtLuogoPar01"_s << u"Via Roma, 1 - \u00E8"_s
+                               << u"Via Roma, 1 - \u00E8"_s;
+    QTest::newRow("plate upper-cased and trimmed") << u"txtTarga"_s << u"ab 12"_s << u"AB12"_s;
+    QTest::newRow("plate: accents stay") << u"txtTarga"_s << u"\u00E0b"_s << u"\u00E0B"_s;
+    QTest::newRow("sheet number: anything") << u"txtNumFoglio"_s << u"A-1/b"_s << u"A-1/b"_s;
+}
+
+void TestFieldEntry::keyFilters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QLineEdit* f = field(name);
+    f->setFocus();
+    Gui::type(f, typed);
+    QTEST(f->text(), "shown");
+}
+
+void TestFieldEntry::leavingNormalises_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("amount 7") << u"txtImporto02"_s << u"7"_s << u"7,00"_s;
+    QTest::newRow("amount 7,5") << u"txtImporto02"_s << u"7,5"_s << u"7,50"_s;
+    QTest::newRow("amount comma") << u"txtImporto02"_s << u","_s << u"0,00"_s;
+    QTest::newRow("amount five decimals") << u"txtImporto01"_s << u"12,34567"_s << u"12,3457"_s;
+    QTest::newRow("amount empty") << u"txtImporto03"_s << QString() << QString();
+    QTest::newRow("litres trimmed") << u"txtLitri03"_s << u" 40 "_s << u"40"_s;
+    QTest::newRow("km trimmed") << u"txtKmRientro"_s << u"  12873"_s << u"12873"_s;
+    QTest::newRow("total trimmed") << u"txtKmPercorsi"_s << u" 373 "_s << u"373"_s;
+    QTest::newRow("place untouched") << u"txtLuogoArr02"_s << u" Roma "_s << u" Roma "_s;
+}
+
+void TestFieldEntry::leavingNormalises()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QLineEdit* f = field(name);
+    f->setFocus();
+    f->setText(text); // as a paste would leave it
+    field(u"txtNumFoglio"_s)->setFocus();
+    QTEST(f->text(), "left");
+}
+
+void TestFieldEntry::fills_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<bool>("yellow");
+    const QColor aliceBlue(0xF0, 0xF8, 0xFF);
+    QTest::newRow("header") << u"txtUfficio"_s << aliceBlue << true;
+    QTest::newRow("header date") << u"txtDataChiusura"_s << aliceBlue << true;
+    QTest::newRow("plate") << u"txtTarga"_s << aliceBlue << true;
+    QTest::newRow("leg place") << u"txtLuogoArr07"_s << QColor(Qt::white) << true;
+    QTest::newRow("leg date") << u"txtDataPar02"_s << QColor(Qt::white) << true;
+    QTest::newRow("amount") << u"txtImporto01"_s << aliceBlue << true;
+    QTest::newRow("km counter") << u"txtKmPartenza"_s << aliceBlue << true;
+    QTest::newRow("total never yellow") << u"txtImportoTot"_s << QColor(0xB0, 0xC4, 0xDE) << false;
+}
+
+void TestFieldEntry::fills()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, base);
+    QFETCH(bool, yellow);
+    QLineEdit* f = field(name);
+    QCOMPARE(fillOf(f), base);
+    f->setFocus();
+    QCOMPARE(fillOf(f), yellow ? QColor(Qt::yellow) : base);
+    field(u"txtVeicolo"_s)->setFocus();
+    QCOMPARE(fillOf(f), base);
+}
+
+void TestFieldEntry::totalsKeys()
+{
+    QLineEdit* total = field(u"txtImportoTot"_s);
+    total->setText(u"12,00"_s);
+    total->setFocus();
+    Gui::type(total, u"5x"_s);
+    QCOMPARE(total->text(), u"12,00"_s);
+    QTest::keyClick(total, Qt::Key_Delete);
+    QVERIFY(total->text().isEmpty());
+    QCOMPARE(m_app->platform().unexpectedModals, 0);
+}
+
+void TestFieldEntry::datePicker_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("picked"); // invalid: Annulla
+    QTest::addColumn<QString>("after");
+    QTest::newRow("leg, letter, today") << u"txtDataPar03"_s << u"fogli_datapar03"_s
+                                        << int(Qt::Key_A) << QDate() << u"05/03/2024"_s;
+    QTest::newRow("leg, digit, other day")
+        << u"txtDataArr08"_s << u"fogli_dataarr08"_s << int(Qt::Key_7) << QDate(2024, 12, 25)
+        << u"25/12/2024"_s;
+    QTest::newRow("refuelling, space")
+        << u"txtDataRif02"_s << u"fogli_datarif02"_s << int(Qt::Key_Space) << QDate(2023, 1, 9)
+        << u"09/01/2023"_s;
+    QTest::newRow("closing date, Annulla") << u"txtDataChiusura"_s << u"fogli_datachiusura"_s
+                                           << int(Qt::Key_F2) << QDate(1, 1, 1) << QString();
+}
+
+void TestFieldEntry::datePicker()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, identifier);
+    QFETCH(int, key);
+    QFETCH(QDate, picked);
+    QFETCH(QString, after);
+    const QString before = field(u"txtDataApertura"_s)->text();
+    bool seen = false;
+    m_app->platform().onNextModal([&](QDialog& d) {
+        seen = true;
+        QCOMPARE(d.windowTitle(), u" Importazione data"_s);
+        QCOMPARE(d.parentWidget(), editor());
+        QCOMPARE(Gui::find<QLabel>(&d, u"lblMemory"_s)->text(), identifier);
+        auto* calendar = Gui::find<QCalendarWidget>(&d, u"calAppuntamenti"_s);
+        QCOMPARE(calendar->selectedDate(), QDate(2024, 3, 5)); // today, whatever the field holds
+        if (picked == QDate(1, 1, 1)) {
+            Gui::click(&d, u"btnAnnulla"_s);
+            return;
+        }
+        if (picked.isValid())
+            calendar->setSelectedDate(picked);
+        Gui::click(&d, u"btnImportaData"_s);
+    });
+    QLineEdit* f = field(name);
+    f->setFocus();
+    QTest::keyClick(f, Qt::Key(key));
+    QVERIFY(seen);
+    QVERIFY(!m_app->platform().modalLeftOpen);
+    QTEST(f->text(), "after");
+    QCOMPARE(field(u"txtDataApertura"_s)->text(), before);
+}
+
+void TestFieldEntry::dateFieldEmptiesWithoutPicker()
+{
+    QLineEdit* f = field(u"txtDataApertura"_s);
+    QVERIFY(!f->text().isEmpty());
+    f->setFocus();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    QVERIFY(f->text().isEmpty());
+    f->setText(u"01/01/2024"_s);
+    QTest::keyClick(f, Qt::Key_Delete);
+    QVERIFY(f->text().isEmpty());
+    // Moving on with Tab opens no picker either.
+    QTest::keyClick(f, Qt::Key_Tab);
+    QCOMPARE(m_app->platform().unexpectedModals, 0);
+}
+
+void TestFieldEntry::pickerWithAnUnknownFieldStaysOpen()
+{
+    TfrmCalendario picker(editor());
+    picker.setMode(u"fogli_datapar09"_s);
+    picker.show();
+    Gui::click(&picker, u"btnImportaData"_s);
+    QVERIFY(picker.isVisible());
+    picker.setMode(u"FOGLI_DATAPAR01"_s); // compared exactly
+    Gui::click(&picker, u"btnImportaData"_s);
+    QVERIFY(picker.isVisible());
+    QVERIFY(field(u"txtDataPar01"_s)->text().isEmpty());
+}
+
+void TestFieldEntry::kilometreTotal()
+{
+    Gui::type(field(u"txtKmPartenza"_s), u"12500"_s);
+    Gui::type(field(u"txtKmRientro"_s), u"12873"_s);
+    Gui::click(editor(), u"btnCalcolaKm"_s);
+    QCOMPARE(field(u"txtKmPercorsi"_s)->text(), u"373"_s);
+    field(u"txtKmPartenza"_s)->clear();
+    field(u"txtKmRientro"_s)->clear();
+    Gui::click(editor(), u"btnCalcolaKm"_s);
+    QCOMPARE(field(u"txtKmPartenza"_s)->text(), u"0"_s);
+    QCOMPARE(field(u"txtKmPercorsi"_s)->text(), u"0"_s);
+    QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+void TestFieldEntry::fuelTotals()
+{
+    Gui::type(field(u"txtLitri01"_s), u"40"_s);
+    Gui::type(field(u"txtLitri02"_s), u"35"_s);
+    field(u"txtImporto01"_s)->setText(u"60,50"_s);
+    field(u"txtImporto02"_s)->setText(u"52,30"_s);
+    Gui::click(editor(), u"btnCalcolaRif"_s);
+    QCOMPARE(field(u"txtLitriTot"_s)->text(), u"75"_s);
+    QCOMPARE(field(u"txtImportoTot"_s)->text(), u"112,80"_s);
+    QVERIFY(field(u"txtImporto03"_s)->text().isEmpty()); // inputs stay as typed
+    QCOMPARE(Gui::find<QLabel>(editor(), u"memImporto03"_s)->text(), u"0,00"_s);
+
+    // Changing an amount afterwards leaves the total as it was.
+    field(u"txtImporto01"_s)->setText(u"1,00"_s);
+    QCOMPARE(field(u"txtImportoTot"_s)->text(), u"112,80"_s);
+
+    for (const char16_t* name : {u"txtLitri01", u"txtLitri02", u"txtImporto01", u"txtImporto02"})
+        field(QString::fromUtf16(name))->clear();
+    field(u"txtImporto01"_s)->setText(u"0,10"_s);
+    field(u"txtImporto02"_s)->setText(u"0,20"_s);
+    Gui::click(editor(), u"btnCalcolaRif"_s);
+    QCOMPARE(field(u"txtImportoTot"_s)->text(), u"0,30"_s);
+    QCOMPARE(field(u"txtLitriTot"_s)->text(), u"0"_s);
+}
+
+void TestFieldEntry::fuelTotalsOfTextThatIsNotANumber()
+{
+    field(u"txtLitri01"_s)->setText(u"40"_s);
+    field(u"txtStazione01"_s)->setText(u"Agip"_s);
+    field(u"txtImporto02"_s)->setText(u"12,00 euro"_s); // pasted
+    field(u"txtLitriTot"_s)->setText(u"9"_s);
+    Gui::click(editor(), u"btnCalcolaRif"_s);
+    for (const char16_t* name :
+         {u"txtLitri01", u"txtLitri02", u"txtLitri03", u"txtImporto01", u"txtImporto02",
+          u"txtImporto03", u"txtLitriTot", u"txtImportoTot"})
+        QVERIFY2(field(QString::fromUtf16(name))->text().isEmpty(),
+                 qPrintable(QString::fromUtf16(name)));
+    QCOMPARE(field(u"txtStazione01"_s)->text(), u"Agip"_s);
+    QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+void TestFieldEntry::buttonsSeeTheFieldAsLeft()
+{
+    QLineEdit* amount = field(u"txtImporto01"_s);
+    amount->setFocus();
+    Gui::type(amount, u"7"_s);
+    Gui::click(editor(), u"btnCalcolaRif"_s);
+    QCOMPARE(amount->text(), u"7,00"_s);
+    QCOMPARE(field(u"txtImportoTot"_s)->text(), u"7,00"_s);
+    // Enter on the focused button presses it.
+    amount->setText(u"8,00"_s);
+    QTest::keyClick(Gui::findWidget(editor(), u"btnCalcolaRif"_s), Qt::Key_Return);
+    QCOMPARE(field(u"txtImportoTot"_s)->text(), u"8,00"_s);
+}
+
+void TestFieldEntry::saveStoresTheFieldAsLeft()
+{
+    for (const auto& [name, text] :
+         {std::pair{u"txtNumFoglio"_s, u"1"_s}, std::pair{u"txtUfficio"_s, u"Roma"_s},
+          std::pair{u"txtConduttore"_s, u"Rossi"_s}, std::pair{u"txtTelCel"_s, u"333"_s},
+          std::pair{u"txtVeicolo"_s, u"Fiat"_s}, std::pair{u"txtTarga"_s, u"AB"_s}})
+        field(name)->setText(text);
+    QLineEdit* amount = field(u"txtImporto01"_s);
+    amount->setFocus();
+    Gui::type(amount, u"12,5"_s);
+    Gui::click(editor(), u"cmdSalva"_s);
+    QCOMPARE(TripSheetArchive::read(m_app->file(u"2024.fdm"_s), 1).text(u"Importo01"), u"12,50"_s);
+    QCOMPARE(amount->text(), u"12,50"_s);
+    QCOMPARE(focused(), amount); // the user goes on where he was
+}
+
+void TestFieldEntry::hoverTexts()
+{
+    auto* status = Gui::find<QLabel>(editor(), u"panInfo"_s);
+    QTest::mouseMove(Gui::findWidget(editor(), u"cmdSalva"_s));
+    QCOMPARE(status->text(), u"Salva o aggiorna il Foglio di Marcia corrente."_s);
+    QTest::mouseMove(Gui::findWidget(editor(), u"txtConduttore"_s));
+    QCOMPARE(status->text(), u"Salva o aggiorna il Foglio di Marcia corrente."_s);
+    QTest::mouseMove(Gui::findWidget(editor(), u"btnCalcolaKm"_s));
+    QCOMPARE(status->text(), u"Calcola il totale dei chilometri percorsi."_s);
+    QWidget* frame = Gui::findWidget(editor(), u"bkgCalcoloKm"_s);
+    QTest::mouseMove(frame, QPoint(2, 2));
+    QVERIFY(status->text().isEmpty());
+}
+
+QTEST_MAIN(TestFieldEntry)
+#include "tst_fieldentry.moc"
