@@ -69,6 +69,45 @@ QFrame* panel(QWidget* parent, const char* name)
     return p;
 }
 
+struct Column
+{
+    const char* name;
+    QString heading;
+    QWidget* control;
+};
+
+// A row of controls, each under its heading.
+void addColumns(QGridLayout* grid, QWidget* panel, std::initializer_list<Column> columns)
+{
+    int col = 0;
+    for (const Column& c : columns) {
+        grid->addWidget(heading(panel, c.name, c.heading), 0, col);
+        grid->addWidget(c.control, 1, col++);
+    }
+}
+
+struct FieldColumn
+{
+    const char* name;
+    QString heading;
+    QString group; // the record fields of the column: group + 01, 02, ...
+};
+
+// Repeated rows (legs, refuelling stops): one column per field group, one
+// row per member, the headings above.
+void addFieldGrid(QGridLayout* grid, QWidget* panel, const RecordForm& form, int firstColumn,
+                  std::initializer_list<FieldColumn> columns, int rows)
+{
+    int col = firstColumn;
+    for (const FieldColumn& c : columns) {
+        grid->addWidget(heading(panel, c.name, c.heading), 0, col);
+        for (int row = 1; row <= rows; ++row)
+            grid->addWidget(form.edit(c.group + u"%1"_s.arg(row, 2, 10, QLatin1Char('0'))), row,
+                            col);
+        ++col;
+    }
+}
+
 } // namespace
 
 void TfrmFogli::buildForm(Commands& c)
@@ -114,58 +153,47 @@ void TfrmFogli::buildForm(Commands& c)
     // Header row.
     QFrame* header = panel(panMain, "bkgNumFoglio");
     auto* h = new QGridLayout(header);
-    h->addWidget(heading(header, "imgNumFoglio", u"FOGLIO DI MARCIA N."_s), 0, 0);
-    h->addWidget(txtNumFoglio, 1, 0);
-    h->addWidget(heading(header, "lblDataApertura", u"Data apertura:"_s), 0, 1);
-    h->addWidget(field(u"DataApertura"_s), 1, 1);
-    h->addWidget(heading(header, "lblOraApertura", u"Ora apertura:"_s), 0, 2);
-    h->addWidget(field(u"OraApertura"_s), 1, 2);
-    h->addWidget(heading(header, "lblDataChiusura", u"Data chiusura:"_s), 0, 3);
-    h->addWidget(field(u"DataChiusura"_s), 1, 3);
-    h->addWidget(heading(header, "lblOraChiusura", u"Ora chiusura:"_s), 0, 4);
-    h->addWidget(field(u"OraChiusura"_s), 1, 4);
-    h->addWidget(heading(header, "lblUfficio", u"Ufficio emittente:"_s), 0, 5);
-    h->addWidget(field(u"Ufficio"_s), 1, 5);
+    addColumns(h, header,
+               {{"imgNumFoglio", u"FOGLIO DI MARCIA N."_s, txtNumFoglio},
+                {"lblDataApertura", u"Data apertura:"_s, field(u"DataApertura"_s)},
+                {"lblOraApertura", u"Ora apertura:"_s, field(u"OraApertura"_s)},
+                {"lblDataChiusura", u"Data chiusura:"_s, field(u"DataChiusura"_s)},
+                {"lblOraChiusura", u"Ora chiusura:"_s, field(u"OraChiusura"_s)},
+                {"lblUfficio", u"Ufficio emittente:"_s, field(u"Ufficio"_s)}});
     h->setColumnStretch(5, 1);
 
-    // Driver and vehicle row.
+    // Driver and vehicle row; the import arrow stands right of the driver.
     QFrame* driver = panel(panMain, "bkgConduttore");
-    auto* d = new QGridLayout(driver);
-    d->addWidget(heading(driver, "lblConduttore", u"Conduttore:"_s), 0, 0);
-    auto* conduttore = new QHBoxLayout;
-    conduttore->setSpacing(2);
+    auto* conduttore = new QWidget(driver);
+    auto* pair = new QHBoxLayout(conduttore);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(2);
     field(u"Conduttore"_s)->setMinimumWidth(220);
-    conduttore->addWidget(field(u"Conduttore"_s));
-    c.impConduttore->setParent(driver);
-    conduttore->addWidget(c.impConduttore);
-    d->addLayout(conduttore, 1, 0);
-    d->addWidget(heading(driver, "lblTelCel", u"Tel. cellulare:"_s), 0, 1);
-    d->addWidget(field(u"TelCel"_s), 1, 1);
-    d->addWidget(heading(driver, "lblVeicolo", u"Marca e modello veicolo:"_s), 0, 2);
-    d->addWidget(field(u"Veicolo"_s), 1, 2);
-    d->addWidget(heading(driver, "lblTarga", u"Targa:"_s), 0, 3);
-    d->addWidget(field(u"Targa"_s), 1, 3);
+    pair->addWidget(field(u"Conduttore"_s));
+    c.impConduttore->setParent(conduttore);
+    pair->addWidget(c.impConduttore);
+    auto* d = new QGridLayout(driver);
+    addColumns(d, driver,
+               {{"lblConduttore", u"Conduttore:"_s, conduttore},
+                {"lblTelCel", u"Tel. cellulare:"_s, field(u"TelCel"_s)},
+                {"lblVeicolo", u"Marca e modello veicolo:"_s, field(u"Veicolo"_s)},
+                {"lblTarga", u"Targa:"_s, field(u"Targa"_s)}});
     d->setColumnStretch(2, 1);
 
     // Eight legs, one row each: departure, then arrival.
     QFrame* legs = panel(panMain, "bkgTratte");
     auto* l = new QGridLayout(legs);
     l->setVerticalSpacing(2);
-    const char* const legHeadings[][2] = {
-        {"imgDataPar", "Data partenza"}, {"imgOraPar", "Ora"},
-        {"imgKmPar", "Km partenza"},     {"imgLuogoPar", "Luogo di partenza"},
-        {"imgDataArr", "Data arrivo"},   {"imgOraArr", "Ora"},
-        {"imgKmArr", "Km arrivo"},       {"imgLuogoArr", "Luogo di arrivo"},
-    };
-    const QString legGroups[] = {u"DataPar"_s, u"OraPar"_s, u"KmPar"_s, u"LuogoPar"_s,
-                                 u"DataArr"_s, u"OraArr"_s, u"KmArr"_s, u"LuogoArr"_s};
-    for (int col = 0; col < 8; ++col) {
-        l->addWidget(heading(legs, legHeadings[col][0], QString::fromUtf8(legHeadings[col][1])), 0,
-                     col + 1);
-        for (int leg = 1; leg <= 8; ++leg)
-            l->addWidget(field(legGroups[col] + u"%1"_s.arg(leg, 2, 10, QLatin1Char('0'))), leg,
-                         col + 1);
-    }
+    addFieldGrid(l, legs, *m_form, 1,
+                 {{"imgDataPar", u"Data partenza"_s, u"DataPar"_s},
+                  {"imgOraPar", u"Ora"_s, u"OraPar"_s},
+                  {"imgKmPar", u"Km partenza"_s, u"KmPar"_s},
+                  {"imgLuogoPar", u"Luogo di partenza"_s, u"LuogoPar"_s},
+                  {"imgDataArr", u"Data arrivo"_s, u"DataArr"_s},
+                  {"imgOraArr", u"Ora"_s, u"OraArr"_s},
+                  {"imgKmArr", u"Km arrivo"_s, u"KmArr"_s},
+                  {"imgLuogoArr", u"Luogo di arrivo"_s, u"LuogoArr"_s}},
+                 8);
     for (int leg = 1; leg <= 8; ++leg)
         l->addWidget(heading(legs, "", QString::number(leg)), leg, 0);
     l->setColumnStretch(4, 1);
@@ -175,19 +203,13 @@ void TfrmFogli::buildForm(Commands& c)
     QFrame* fuel = panel(panMain, "bkgRifornimenti");
     auto* r = new QGridLayout(fuel);
     r->setVerticalSpacing(2);
-    const char* const fuelHeadings[][2] = {
-        {"imgDataRif", "Data"}, {"imgOraRif", "Ora"},      {"imgStazione", "Distributore"},
-        {"imgLitri", "Litri"},  {"imgImporto", "Importo"},
-    };
-    const QString fuelGroups[] = {u"DataRif"_s, u"OraRif"_s, u"Stazione"_s, u"Litri"_s,
-                                  u"Importo"_s};
-    for (int col = 0; col < 5; ++col) {
-        r->addWidget(heading(fuel, fuelHeadings[col][0], QString::fromUtf8(fuelHeadings[col][1])),
-                     0, col);
-        for (int stop = 1; stop <= 3; ++stop)
-            r->addWidget(field(fuelGroups[col] + u"%1"_s.arg(stop, 2, 10, QLatin1Char('0'))), stop,
-                         col);
-    }
+    addFieldGrid(r, fuel, *m_form, 0,
+                 {{"imgDataRif", u"Data"_s, u"DataRif"_s},
+                  {"imgOraRif", u"Ora"_s, u"OraRif"_s},
+                  {"imgStazione", u"Distributore"_s, u"Stazione"_s},
+                  {"imgLitri", u"Litri"_s, u"Litri"_s},
+                  {"imgImporto", u"Importo"_s, u"Importo"_s}},
+                 3);
     r->addWidget(c.btnCalcolaRif, 4, 2, Qt::AlignRight);
     r->addWidget(field(u"LitriTot"_s), 4, 3);
     r->addWidget(field(u"ImportoTot"_s), 4, 4);
