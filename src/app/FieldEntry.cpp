@@ -95,7 +95,11 @@ bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
         }
         return QObject::eventFilter(watched, event);
     }
-    auto* field = static_cast<QLineEdit*>(watched);
+    // Not a line edit any more while it is being destroyed (its focus goes
+    // then): nothing to do for it.
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field)
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
         if (rule->highlight && rule->base.isValid())

@@ -11,9 +11,9 @@ FocusFrame::FocusFrame(QWidget* field, QWidget* frame) : QObject(field), m_frame
 
 bool FocusFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
+    if (m_frame && event->type() == QEvent::FocusIn)
         m_frame->show();
-    else if (event->type() == QEvent::FocusOut)
+    else if (m_frame && event->type() == QEvent::FocusOut)
         m_frame->hide();
     return QObject::eventFilter(watched, event);
 }

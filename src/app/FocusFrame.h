@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -17,5 +18,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* m_frame;
+    // The frame may go first when their window is destroyed.
+    QPointer<QWidget> m_frame;
 };
