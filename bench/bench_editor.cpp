@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,12 @@ QString settings()
 {
     static QTemporaryDir dir;
     return dir.filePath(QStringLiteral("Fogli_di_Marcia.ini"));
+}
+
+// On a shared machine the fastest of several runs is the cost of the code.
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
 }
 
 void label(benchmark::State& state)
@@ -81,7 +89,8 @@ template <SheetOps::Move move> void BM_Browse(benchmark::State& state)
     label(state);
 }
 
-#define SIZES ->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+#define SIZES                                                                                      \
+    ->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)
 BENCHMARK(BM_New) SIZES;
 BENCHMARK(BM_SaveNew) SIZES;
 BENCHMARK(BM_SaveOver) SIZES;

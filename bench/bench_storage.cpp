@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -121,8 +122,11 @@ void BM_Scan(benchmark::State& state)
         const long heapBefore = heapInUse();
         RecordStore::scan(a.path, buffer, [&](qint64 position) {
             text.decode(buffer);
+            // Every field's text is used, so none of the decoding can be skipped.
+            qsizetype characters = 0;
             for (int i = 0; i < text.fieldCount(); ++i)
-                benchmark::DoNotOptimize(text.field(i));
+                characters += text.field(i).size();
+            benchmark::DoNotOptimize(characters);
             if (position % 997 == 0)
                 heapGrowth = std::max(heapGrowth, heapInUse() - heapBefore);
             return true;
@@ -164,20 +168,53 @@ void BM_Append(benchmark::State& state)
     setLabel(state, which);
 }
 
+// On a shared machine the fastest of several runs is the cost of the code;
+// the others carry whatever else the machine was doing.
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 constexpr int Small = 0;
 constexpr int Large = 1;
 constexpr int Drivers = 2;
 
-BENCHMARK(BM_BaselineRead)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRead)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Arg(Drivers)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_BaselineReadRecords)
     ->Arg(Small)
     ->Arg(Large)
     ->Arg(Drivers)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Count)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadOne)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Append)->Arg(Small)->Arg(Large)->Arg(Drivers)->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Scan)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Arg(Drivers)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Count)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Arg(Drivers)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ReadOne)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Arg(Drivers)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Append)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Arg(Drivers)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 } // namespace
 

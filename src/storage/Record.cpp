@@ -2,13 +2,32 @@
 
 #include "Cp1252.h"
 #include "ShortText.h"
+#include "Widen.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 Record::Record(const RecordLayout& layout)
-    : m_layout(&layout), m_bytes(std::size_t(layout.size), '\0')
+    : m_layout(&layout), m_bytes(std::size_t(layout.size + Padding), '\0'), m_data(m_bytes.data())
 {}
+
+Record::Record(const Record& other)
+    : m_layout(other.m_layout), m_bytes(std::size_t(other.size() + Padding), '\0'),
+      m_data(m_bytes.data())
+{
+    std::copy(other.data(), other.data() + other.size(), m_data);
+}
+
+Record& Record::operator=(const Record& other)
+{
+    if (this != &other) {
+        m_layout = other.m_layout;
+        m_bytes.assign(std::size_t(other.size() + Padding), '\0');
+        m_data = m_bytes.data();
+        std::copy(other.data(), other.data() + other.size(), m_data);
+    }
+    return *this;
+}
 
 QString Record::text(int field) const
 {
@@ -39,7 +58,7 @@ int Record::storedLength(int field) const
 
 void Record::clear()
 {
-    std::fill(m_bytes.begin(), m_bytes.end(), '\0');
+    std::fill(m_data, m_data + size(), '\0');
 }
 
 int Record::checkedIndex(QStringView fieldName) const
@@ -52,19 +71,32 @@ int Record::checkedIndex(QStringView fieldName) const
 
 void RecordText::decode(const Record& record)
 {
-    // The whole record is converted in one pass, which costs less than
-    // converting its fields one by one; the fields are then ranges in it.
+    // Only the significant characters are converted, field after field into
+    // one buffer that never needs more than the record's size.
     const char* bytes = record.data();
-    Cp1252::decodeInto(bytes, record.size(), m_text);
     const auto& fields = record.layout().fields;
+    if (m_text.size() < record.size() + Record::Padding)
+        m_text.resize(record.size() + Record::Padding);
+    char16_t* dst = reinterpret_cast<char16_t*>(m_text.data());
     m_ranges.resize(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        int begin = fields[i].offset + 1;
-        int end = begin + ShortText::length(bytes + fields[i].offset, fields[i].capacity);
-        while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
+    Range* range = m_ranges.data();
+    int used = 0;
+    for (const FieldSpec& f : fields) {
+        const int length = ShortText::length(bytes + f.offset, f.capacity);
+        if (length == 0) { // most fields of a sheet are empty
+            *range++ = {used, 0};
+            continue;
+        }
+        const char* begin = bytes + f.offset + 1;
+        const char* end = begin + length;
+        while (begin < end && static_cast<unsigned char>(*begin) <= 0x20)
             ++begin;
-        while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
+        while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20)
             --end;
-        m_ranges[i] = {begin, end - begin};
+        const int n = int(end - begin);
+        if (Widen::latin1Padded(begin, n, dst + used))
+            Cp1252::decodeTo(begin, n, dst + used);
+        *range++ = {used, n};
+        used += n;
     }
 }

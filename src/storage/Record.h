@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 // The bytes of one fixed-size record and text access to its fields.
@@ -11,12 +12,18 @@
 class Record
 {
 public:
+    // Bytes after the record that may be read (never written) by vectorised
+    // decoding, so that a field at the end needs no slower tail.
+    static constexpr int Padding = 16;
+
     explicit Record(const RecordLayout& layout);
+    Record(const Record& other);
+    Record& operator=(const Record& other);
 
     const RecordLayout& layout() const { return *m_layout; }
     int size() const { return m_layout->size; }
-    char* data() { return m_bytes.data(); }
-    const char* data() const { return m_bytes.data(); }
+    char* data() { return m_data; }
+    const char* data() const { return m_data; }
 
     QString text(int field) const;
     // Throws std::out_of_range for a name the layout does not have.
@@ -32,14 +39,35 @@ public:
 
     friend bool operator==(const Record& a, const Record& b)
     {
-        return a.m_layout == b.m_layout && a.m_bytes == b.m_bytes;
+        return a.m_layout == b.m_layout && std::equal(a.data(), a.data() + a.size(), b.data());
     }
 
 private:
+    friend class RecordScanView;
     int checkedIndex(QStringView fieldName) const;
 
     const RecordLayout* m_layout;
     std::vector<char> m_bytes;
+    // The record's bytes: its own, or during a scan the record in the block
+    // just read, so that a scan copies nothing.
+    char* m_data;
+};
+
+// While it lives, a record shows the bytes of a scan's block instead of its
+// own (which stay as they were).
+class RecordScanView
+{
+public:
+    explicit RecordScanView(Record& record) : m_record(record) {}
+    ~RecordScanView() { m_record.m_data = m_record.m_bytes.data(); }
+    RecordScanView(const RecordScanView&) = delete;
+    RecordScanView& operator=(const RecordScanView&) = delete;
+
+    // The block must have Record::Padding readable bytes after the record.
+    void show(char* bytes) { m_record.m_data = bytes; }
+
+private:
+    Record& m_record;
 };
 
 // The text of every field of a record at once, for scans over whole files:

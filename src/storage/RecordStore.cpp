@@ -4,7 +4,6 @@
 #include "StorageError.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace RecordStore {
@@ -13,7 +12,7 @@ namespace {
 using Access = RecordFile::Access;
 using Lock = RecordFile::Lock;
 
-constexpr qint64 ScanBlockBytes = 256 * 1024;
+constexpr qint64 ScanBlockBytes = 64 * 1024;
 
 } // namespace
 
@@ -53,14 +52,16 @@ void scan(const QString& path, Record& buffer, const std::function<bool(qint64)>
 {
     RecordFile file(path, buffer.size(), Access::OpenOrCreate, Lock::Shared);
     // Many records per system call, through a block of fixed size: memory
-    // stays the same whatever the size of the file.
+    // stays the same whatever the size of the file. The visitor sees each
+    // record where it lies in the block.
     const auto size = std::size_t(buffer.size());
     const qint64 perBlock = std::max<qint64>(1, ScanBlockBytes / buffer.size());
-    std::vector<char> block(std::size_t(perBlock) * size);
+    std::vector<char> block(std::size_t(perBlock) * size + Record::Padding);
+    RecordScanView view(buffer);
     qint64 position = 0;
     while (const qint64 n = file.readSome(block.data(), perBlock)) {
         for (qint64 i = 0; i < n; ++i) {
-            std::memcpy(buffer.data(), block.data() + std::size_t(i) * size, size);
+            view.show(block.data() + std::size_t(i) * size);
             if (!visit(++position))
                 return;
         }

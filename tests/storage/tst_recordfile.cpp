@@ -244,11 +244,23 @@ void TestRecordFile::scanVisitsEveryRecordInOrder()
     for (int i = 1; i <= 4; ++i)
         TripSheetArchive::append(p, sheet(QString::number(i * 10)));
     QStringList seen;
+    std::vector<TripSheetRecord> kept;
     TripSheetArchive::scan(p, [&](qint64 position, const TripSheetRecord& r) {
         seen << QString::number(position) + u':' + r.text(u"NumFoglio");
+        kept.push_back(r);
         return true;
     });
     QCOMPARE(seen, QStringList({u"1:10"_s, u"2:20"_s, u"3:30"_s, u"4:40"_s}));
+    // A record kept from a scan is a copy of its own, valid after the scan.
+    QCOMPARE(kept.size(), 4u);
+    QCOMPARE(kept[0].text(u"NumFoglio"), u"10"_s);
+    QCOMPARE(kept[3].text(u"NumFoglio"), u"40"_s);
+
+    // The scan's buffer shows its own bytes again afterwards.
+    TripSheetRecord buffer;
+    buffer.setText(u"NumFoglio", u"mine");
+    RecordStore::scan(p, buffer, [](qint64) { return true; });
+    QCOMPARE(buffer.text(u"NumFoglio"), u"mine"_s);
 }
 
 void TestRecordFile::scanStopsWhenAsked()
