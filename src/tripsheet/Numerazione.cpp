@@ -16,6 +16,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,8 +41,14 @@ TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::Fix
     setObjectName(u"frmNumerazione"_s);
     setWindowTitle(u" Impostazione inizio numerazione"_s);
     setModal(true);
-    setStyleSheet(u"TfrmNumerazione { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                  u"stop:0 #4682B4, stop:1 #FFFFFF); }"_s);
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, QColor(0x46, 0x82, 0xB4));
+    gradient.setColorAt(1, Qt::white);
+    QPalette look = palette();
+    look.setBrush(QPalette::Window, gradient);
+    setPalette(look);
+    setAutoFillBackground(true);
 
     QFrame* shpSezione01 = whiteBox(this, "shpSezione01");
     auto* imgLogo = Widgets::label(
