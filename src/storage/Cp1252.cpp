@@ -2,10 +2,7 @@
 
 #include <array>
 
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
-#define VELANDRA_SSE2
-#include <emmintrin.h>
-#endif
+#include "Latin1Check.h" // VELANDRA_SSE2 and the SSE2 intrinsics
 
 namespace Cp1252 {
 namespace {

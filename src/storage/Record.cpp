@@ -1,8 +1,8 @@
 #include "Record.h"
 
 #include "Cp1252.h"
+#include "Latin1Check.h"
 #include "ShortText.h"
-#include "Widen.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -71,20 +71,18 @@ int Record::checkedIndex(QStringView fieldName) const
 
 void RecordText::decode(const Record& record)
 {
-    // Only the significant characters are converted, field after field into
-    // one buffer that never needs more than the record's size.
     const char* bytes = record.data();
     const auto& fields = record.layout().fields;
-    if (m_text.size() < record.size() + Record::Padding)
-        m_text.resize(record.size() + Record::Padding);
-    char16_t* dst = reinterpret_cast<char16_t*>(m_text.data());
-    m_ranges.resize(fields.size());
-    Range* range = m_ranges.data();
-    int used = 0;
+    // Sized once: the views into it must not move while the record is decoded.
+    if (m_converted.size() < record.size())
+        m_converted.resize(record.size());
+    char16_t* converted = reinterpret_cast<char16_t*>(m_converted.data());
+    m_fields.resize(fields.size());
+    QAnyStringView* out = m_fields.data();
     for (const FieldSpec& f : fields) {
         const int length = ShortText::length(bytes + f.offset, f.capacity);
         if (length == 0) { // most fields of a sheet are empty
-            *range++ = {used, 0};
+            *out++ = QAnyStringView();
             continue;
         }
         const char* begin = bytes + f.offset + 1;
@@ -93,10 +91,13 @@ void RecordText::decode(const Record& record)
             ++begin;
         while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20)
             --end;
-        const int n = int(end - begin);
-        if (Widen::latin1Padded(begin, n, dst + used))
-            Cp1252::decodeTo(begin, n, dst + used);
-        *range++ = {used, n};
-        used += n;
+        const qsizetype n = end - begin;
+        if (Latin1Check::needsConversion(begin, n)) {
+            Cp1252::decodeTo(begin, n, converted);
+            *out++ = QAnyStringView(QStringView(converted, n));
+            converted += n;
+        } else {
+            *out++ = QAnyStringView(QLatin1StringView(begin, n));
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "RecordLayout.h"
 
+#include <QAnyStringView>
 #include <QString>
 
 #include <algorithm>
@@ -70,28 +71,22 @@ private:
     Record& m_record;
 };
 
-// The text of every field of a record at once, for scans over whole files:
-// the record is converted in one pass into a buffer reused from record to
-// record, and each field is a trimmed view into it, valid until the next
-// decode(). Converting field by field would cost more than reading the file.
+// The text of every field of a record at once, for scans over whole files.
+// A field whose bytes read the same in Latin-1 (most text) is a view of the
+// record's own bytes; the few with characters where Windows-1252 differs are
+// converted into a buffer reused from record to record. Converting every
+// field into a string of its own would cost more than reading the file.
+// The views are valid until the next decode() and while the record's bytes
+// stay as they are.
 class RecordText
 {
 public:
     void decode(const Record& record);
 
-    QStringView field(int i) const
-    {
-        const Range r = m_ranges[std::size_t(i)];
-        return QStringView(m_text).sliced(r.begin, r.length);
-    }
-    int fieldCount() const { return int(m_ranges.size()); }
+    QAnyStringView field(int i) const { return m_fields[std::size_t(i)]; }
+    int fieldCount() const { return int(m_fields.size()); }
 
 private:
-    struct Range
-    {
-        int begin;
-        int length;
-    };
-    QString m_text;
-    std::vector<Range> m_ranges;
+    QString m_converted;
+    std::vector<QAnyStringView> m_fields;
 };
