@@ -34,12 +34,14 @@ public:
 
     const RecordForm& form() const { return *m_form; }
 
+    // The editor's commands, built in FogliCommands.cpp.
+    struct Commands;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Commands;
     void buildForm(Commands& c);
 
     // Empties the sheet, keeps the issuing office, proposes today and now.
