@@ -3,7 +3,7 @@
 #include "ShortText.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -105,10 +105,16 @@ bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
         if (rule->highlight && rule->base.isValid())
             applyLook(field, Yellow);
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // Another window or a context menu taking over does not leave the
+        // field: it is still the one the user is typing in.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
         applyLook(field, rule->base);
         leave(field, *rule);
         break;
+    }
     case QEvent::KeyPress:
         return filterKey(field, *rule, *static_cast<QKeyEvent*>(event));
     default:

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void fuelTotalsOfTextThatIsNotANumber();
     void buttonsSeeTheFieldAsLeft();
     void saveStoresTheFieldAsLeft();
+    void anotherWindowDoesNotLeaveTheField();
     void hoverTexts();
 
 private:
@@ -364,6 +365,24 @@ void TestFieldEntry::saveStoresTheFieldAsLeft()
     QCOMPARE(TripSheetArchive::read(m_app->file(u"2024.fdm"_s), 1).text(u"Importo01"), u"12,50"_s);
     QCOMPARE(amount->text(), u"12,50"_s);
     QCOMPARE(focused(), amount); // the user goes on where he was
+}
+
+void TestFieldEntry::anotherWindowDoesNotLeaveTheField()
+{
+    QLineEdit* amount = field(u"txtImporto01"_s);
+    amount->setFocus();
+    Gui::type(amount, u"7"_s);
+    QString whileAway;
+    m_app->platform().onNextModal([&](QDialog& d) {
+        whileAway = amount->text();
+        d.reject();
+    });
+    Gui::click(editor(), u"cmdNumerazione"_s);
+    QCOMPARE(whileAway, u"7"_s); // still being typed, not yet normalised
+    QVERIFY(Gui::activate(editor()));
+    QCOMPARE(fillOf(amount), QColor(Qt::yellow));
+    field(u"txtStazione01"_s)->setFocus();
+    QCOMPARE(amount->text(), u"7,00"_s);
 }
 
 void TestFieldEntry::hoverTexts()
