@@ -15,19 +15,10 @@
 
 namespace {
 
-QFrame* whiteBox(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1StringView(name));
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: 10px; }")
-                         .arg(QLatin1StringView(name)));
-    return f;
-}
-
 // One of the two applications: a round picture with its bar under it.
 QFrame* appPanel(QWidget* parent, const char* panel, PictureButton* picture, PictureButton* bar)
 {
-    QFrame* box = whiteBox(parent, panel);
+    QFrame* box = Widgets::whiteBox(parent, panel, 10);
     bar->setAlignment(Qt::AlignCenter);
     bar->setFont(Widgets::font(u"Verdana", 14, true));
     bar->setStyleSheet(QStringLiteral(
@@ -46,12 +37,10 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAvvio"));
     setWindowTitle(QStringLiteral(" Velandra"));
-    setStyleSheet(QStringLiteral("TfrmAvvio { background: qlineargradient(x1:0, y1:0, x2:0, "
-                                 "y2:1, stop:0 #4682B4, stop:1 #FFFFFF); }"));
-    setAttribute(Qt::WA_StyledBackground);
+    Widgets::setGradientBackground(this);
 
     // Header: information, title with the car key, help.
-    QFrame* shpTop = whiteBox(this, "shpTop");
+    QFrame* shpTop = Widgets::whiteBox(this, "shpTop", 10);
     auto* imgInfo = new PictureButton(QStringLiteral("imgInfo"),
                                       QStringLiteral(":/assets/info.svg"), QSize(40, 40), shpTop);
     auto* imgGuida = new PictureButton(QStringLiteral("imgGuida"),
@@ -101,7 +90,7 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     apps->addStretch(1);
 
     // Footer: splash, the maker's site, exit.
-    QFrame* shpBottom = whiteBox(this, "shpBottom");
+    QFrame* shpBottom = Widgets::whiteBox(this, "shpBottom", 10);
     auto* imgCopyright =
         new PictureButton(QStringLiteral("imgCopyright"), QStringLiteral(":/assets/copyright.svg"),
                           QSize(28, 28), shpBottom);

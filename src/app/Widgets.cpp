@@ -7,8 +7,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -87,6 +89,28 @@ QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit)
     frame->lower();
     new FocusFrame(edit, frame);
     return holder;
+}
+
+void setGradientBackground(QWidget* window)
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, QColor(0x46, 0x82, 0xB4));
+    gradient.setColorAt(1, Qt::white);
+    QPalette look = window->palette();
+    look.setBrush(QPalette::Window, gradient);
+    window->setPalette(look);
+    window->setAutoFillBackground(true);
+}
+
+QFrame* whiteBox(QWidget* parent, const char* name, int radius)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1StringView(name));
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: %2px; }")
+                         .arg(QLatin1StringView(name))
+                         .arg(radius));
+    return f;
 }
 
 QPixmap roundPicture(const QString& asset, int diameter)

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QPixmap;
 class QLineEdit;
@@ -28,6 +29,10 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name);
 QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit);
 // A picture cut to a circle, as the photographs of the start screen are.
 QPixmap roundPicture(const QString& asset, int diameter);
+// The steel-blue to white background of the screens and some dialogs.
+void setGradientBackground(QWidget* window);
+// A white box with rounded corners, to frame a group of controls.
+QFrame* whiteBox(QWidget* parent, const char* name, int radius);
 // The padlock picture of the two password windows with its heading and text.
 QWidget* padlockPicture(QWidget* parent, const QString& heading, const QString& text);
 

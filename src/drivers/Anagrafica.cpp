@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "PictureButton.h"
+#include "Widgets.h"
 #include "Windows.h"
 
 #include <QCloseEvent>
@@ -12,9 +13,7 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAnagrafica"));
     setWindowTitle(QStringLiteral(" Velandra - Archivio Conduttori"));
-    setStyleSheet(QStringLiteral("TfrmAnagrafica { background: qlineargradient(x1:0, y1:0, x2:0, "
-                                 "y2:1, stop:0 #4682B4, stop:1 #FFFFFF); }"));
-    setAttribute(Qt::WA_StyledBackground);
+    Widgets::setGradientBackground(this);
 
     auto* cmdEsci = new PictureButton(QStringLiteral("cmdEsci"),
                                       QStringLiteral(":/assets/esci.svg"), QSize(40, 40), this);

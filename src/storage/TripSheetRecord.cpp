@@ -5,3 +5,8 @@ const RecordLayout& TripSheetFields::layout()
     static const RecordLayout l{Table, RecordSize};
     return l;
 }
+
+QString TripSheetFields::numbered(QStringView group, int n)
+{
+    return group.toString() + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}

@@ -81,6 +81,9 @@ static_assert(offsetOf("ImportoTot") == 3305 && offsetOf("KmPercorsi") == 3352);
 
 const RecordLayout& layout();
 
+// The field of a leg or refuelling stop: ("DataPar", 3) -> "DataPar03".
+QString numbered(QStringView group, int n);
+
 } // namespace TripSheetFields
 
 class TripSheetRecord : public Record

@@ -18,6 +18,7 @@
 #include "StorageError.h"
 #include "TripSheetArchive.h"
 #include "TripSheetRecord.h"
+#include "Widgets.h"
 #include "Windows.h"
 
 #include <QCloseEvent>
@@ -67,9 +68,7 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"frmFogli"_s);
     setWindowTitle(u" Velandra - Archivio Fogli di Marcia"_s);
-    setStyleSheet(u"TfrmFogli { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                  u"stop:0 #4682B4, stop:1 #FFFFFF); }"_s);
-    setAttribute(Qt::WA_StyledBackground);
+    Widgets::setGradientBackground(this);
 
     Commands c;
     buildForm(c);
@@ -298,16 +297,17 @@ void TfrmFogli::btnCalcolaRifClick()
     std::array<QString, 3> litri;
     std::array<QString, 3> importi;
     for (int stop = 1; stop <= 3; ++stop) {
-        const QString n = u"%1"_s.arg(stop, 2, 10, QLatin1Char('0'));
-        QLabel* memImporto = scratch(u"memImporto"_s + n);
-        QLabel* memLitri = scratch(u"memLitri"_s + n);
+        QLabel* memImporto = scratch(TripSheetFields::numbered(u"memImporto", stop));
+        QLabel* memLitri = scratch(TripSheetFields::numbered(u"memLitri", stop));
         memImporto->setText(u"0,00"_s);
         memLitri->setText(u"0"_s);
         // An empty stop counts as zero; the fields themselves stay as typed.
-        const QStringView importo = ShortText::trimmed(m_form->edit(u"Importo"_s + n)->text());
+        const QStringView importo =
+            ShortText::trimmed(m_form->edit(TripSheetFields::numbered(u"Importo", stop))->text());
         if (!importo.isEmpty())
             memImporto->setText(importo.toString());
-        const QStringView litro = ShortText::trimmed(m_form->edit(u"Litri"_s + n)->text());
+        const QStringView litro =
+            ShortText::trimmed(m_form->edit(TripSheetFields::numbered(u"Litri", stop))->text());
         if (!litro.isEmpty())
             memLitri->setText(litro.toString());
         litri[std::size_t(stop - 1)] = memLitri->text();
@@ -321,8 +321,7 @@ void TfrmFogli::btnCalcolaRifClick()
     // Something that is not a number: the eight fuel fields start again.
     for (const char16_t* group : {u"Importo", u"Litri"}) {
         for (int stop = 1; stop <= 3; ++stop)
-            m_form->edit(QString::fromUtf16(group) + u"%1"_s.arg(stop, 2, 10, QLatin1Char('0')))
-                ->clear();
+            m_form->edit(TripSheetFields::numbered(group, stop))->clear();
     }
     m_form->edit(u"LitriTot")->clear();
     m_form->edit(u"ImportoTot")->clear();

@@ -44,11 +44,6 @@ FieldEntry::Rule ruleFor(QLatin1StringView n)
     return r;
 }
 
-QString two(int n)
-{
-    return u"%1"_s.arg(n, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 namespace FogliEntry {
@@ -62,11 +57,11 @@ std::vector<QString> chainNames()
     for (int leg = 1; leg <= 8; ++leg) {
         for (const char16_t* part : {u"DataPar", u"OraPar", u"KmPar", u"LuogoPar", u"DataArr",
                                      u"OraArr", u"KmArr", u"LuogoArr"})
-            names.push_back(u"txt"_s + QString::fromUtf16(part) + two(leg));
+            names.push_back(u"txt"_s + TripSheetFields::numbered(part, leg));
     }
     for (int stop = 1; stop <= 3; ++stop) {
         for (const char16_t* part : {u"DataRif", u"OraRif", u"Stazione", u"Litri", u"Importo"})
-            names.push_back(u"txt"_s + QString::fromUtf16(part) + two(stop));
+            names.push_back(u"txt"_s + TripSheetFields::numbered(part, stop));
     }
     for (const char16_t* name :
          {u"btnCalcolaRif", u"txtLitriTot", u"txtImportoTot", u"txtKmPartenza", u"txtKmRientro",

@@ -102,8 +102,7 @@ void addFieldGrid(QGridLayout* grid, QWidget* panel, const RecordForm& form, int
     for (const FieldColumn& c : columns) {
         grid->addWidget(heading(panel, c.name, c.heading), 0, col);
         for (int row = 1; row <= rows; ++row)
-            grid->addWidget(form.edit(c.group + u"%1"_s.arg(row, 2, 10, QLatin1Char('0'))), row,
-                            col);
+            grid->addWidget(form.edit(TripSheetFields::numbered(c.group, row)), row, col);
         ++col;
     }
 }

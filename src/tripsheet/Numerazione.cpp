@@ -16,41 +16,19 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QFrame* whiteBox(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1StringView(name));
-    f->setStyleSheet(
-        u"QFrame#%1 { background: white; border-radius: 6px; }"_s.arg(QLatin1StringView(name)));
-    return f;
-}
-
-} // namespace
 
 TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
 {
     setObjectName(u"frmNumerazione"_s);
     setWindowTitle(u" Impostazione inizio numerazione"_s);
     setModal(true);
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, QColor(0x46, 0x82, 0xB4));
-    gradient.setColorAt(1, Qt::white);
-    QPalette look = palette();
-    look.setBrush(QPalette::Window, gradient);
-    setPalette(look);
-    setAutoFillBackground(true);
+    Widgets::setGradientBackground(this);
 
-    QFrame* shpSezione01 = whiteBox(this, "shpSezione01");
+    QFrame* shpSezione01 = Widgets::whiteBox(this, "shpSezione01", 6);
     auto* imgLogo = Widgets::label(
         shpSezione01, "imgLogo",
         u"<b>Numerazione automatica</b><ul>"
@@ -63,7 +41,7 @@ TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::Fix
     auto* s1 = new QVBoxLayout(shpSezione01);
     s1->addWidget(imgLogo);
 
-    QFrame* shpSezione02 = whiteBox(this, "shpSezione02");
+    QFrame* shpSezione02 = Widgets::whiteBox(this, "shpSezione02", 6);
     auto* icoMano = Widgets::label(shpSezione02, "icoMano", QString());
     icoMano->setPixmap(QIcon(u":/assets/mano.svg"_s).pixmap(40, 40));
     auto* grp = new QGroupBox(u" Inizia numerazione da: "_s, shpSezione02);
