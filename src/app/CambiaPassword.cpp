@@ -9,6 +9,7 @@
 #include "Widgets.h"
 #include "Windows.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -151,18 +152,29 @@ void TfrmCambiaPassword::cmdOKClick()
         return;
     }
     Msg::plain(this, QStringLiteral("Modifica della password completata con successo."));
-    leave();
+    close();
 }
 
 void TfrmCambiaPassword::cmdEsciClick()
 {
-    leave();
+    close();
 }
 
-void TfrmCambiaPassword::leave()
+void TfrmCambiaPassword::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmCambiaPassword::closeEvent(QCloseEvent* event)
+{
+    // The login window is shown before this one goes, so that there is
+    // always a window on screen.
     TfrmPassword* login = windows().password();
     login->reset();
     windows().showScreen(login);
-    hide();
+    event->accept();
 }

@@ -19,14 +19,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // However it closes (Chiudi, the title bar, Alt+F4, Escape), it goes back
+    // to the login window: closing it must never end the program.
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cmdOKClick();
     void cmdEsciClick();
     void fieldsChange();
-    // Back to the login window, with its field empty.
-    void leave();
 
     QLineEdit* m_txtPasswordOld;
     QLineEdit* m_txtPasswordNew;

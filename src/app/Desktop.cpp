@@ -5,8 +5,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, QWidget* parent, const QString& text)
 {
@@ -88,4 +91,18 @@ QString DesktopPlatform::chooseFile(QWidget* parent, const QString& caption, con
                                     const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+bool installItalianTranslations()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    for (const QString& folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+            return QCoreApplication::installTranslator(translator);
+    }
+    delete translator;
+    return false;
 }

@@ -26,6 +26,11 @@ public:
 // The box for a message, with its Italian title and buttons, not yet shown.
 std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, QWidget* parent, const QString& text);
 
+// Qt's own texts (edit menus, file and print dialogs) in Italian, from the
+// translations installed with Qt or deployed beside the program. Without
+// them the program goes on in Qt's English; returns whether they loaded.
+bool installItalianTranslations();
+
 // What the shell is asked to open for a string given to TMisc::Open: the
 // quotes around a file path or a "mailto:" link are dropped; a file path
 // becomes a file URL, a bare web address a web URL.

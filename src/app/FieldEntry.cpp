@@ -3,6 +3,7 @@
 #include "ShortText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,21 +40,29 @@ bool isNavigationOrModifier(int key)
 
 } // namespace
 
-FieldEntry::FieldEntry(QObject* parent) : QObject(parent) {}
+FieldEntry::FieldEntry(QObject* parent) : QObject(parent)
+{
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusChanged(now); });
+}
 
-void FieldEntry::applyLook(QLineEdit* field, const QColor& fill) const
+void FieldEntry::applyLook(QLineEdit* field, const Rule& rule, const QColor& fill) const
 {
     if (!fill.isValid())
         return;
+    // One style sheet carries the whole look, so the text colour must be in
+    // it too: a sheet without one would draw the text in the default black.
+    const QString text =
+        rule.text.isValid() ? QStringLiteral(" color: %1;").arg(rule.text.name()) : QString();
     field->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; border: 1px solid %2; "
-                                        "padding: 0px; }")
-                             .arg(fill.name(), SkyBlue.name()));
+                                        "padding: 0px;%3 }")
+                             .arg(fill.name(), SkyBlue.name(), text));
 }
 
 void FieldEntry::add(QLineEdit* field, const Rule& rule)
 {
     m_rules.insert(field, rule);
-    applyLook(field, rule.base);
+    applyLook(field, rule, rule.base);
     field->installEventFilter(this);
 }
 
@@ -76,10 +85,46 @@ void FieldEntry::moveOn(QObject* from)
 {
     for (std::size_t i = 0; i < m_chain.size(); ++i) {
         if (m_chain[i] == from) {
-            m_chain[(i + 1) % m_chain.size()]->setFocus(Qt::TabFocusReason);
+            QWidget* next = m_chain[(i + 1) % m_chain.size()];
+            // Moving with Enter is moving with the keyboard: the style then
+            // draws the focus cue on a button, as it does after Tab.
+            next->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            next->setFocus(Qt::TabFocusReason);
             return;
         }
     }
+}
+
+void FieldEntry::enter(QLineEdit* field, const Rule& rule)
+{
+    // The focus may have reached this field while its window was not the
+    // active one (after a message box, say): the field typed in before
+    // never saw itself left.
+    if (m_current && m_current != field)
+        release(m_current);
+    m_current = field;
+    if (rule.highlight && rule.base.isValid())
+        applyLook(field, rule, Yellow);
+}
+
+void FieldEntry::release(QLineEdit* field)
+{
+    if (!field || field != m_current)
+        return;
+    m_current = nullptr;
+    const auto rule = m_rules.constFind(field);
+    if (rule == m_rules.constEnd())
+        return;
+    applyLook(field, *rule, rule->base);
+    leave(field, *rule);
+}
+
+void FieldEntry::focusChanged(QWidget* now)
+{
+    // Something else of the same window has the focus (a button, or a field
+    // of no rule): the current field has been left, whatever moved the focus.
+    if (m_current && now && now != m_current && now->window() == m_current->window())
+        release(m_current);
 }
 
 bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
@@ -102,8 +147,7 @@ bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (rule->highlight && rule->base.isValid())
-            applyLook(field, Yellow);
+        enter(field, *rule);
         break;
     case QEvent::FocusOut: {
         // Another window or a context menu taking over does not leave the
@@ -111,10 +155,13 @@ bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
-        applyLook(field, rule->base);
-        leave(field, *rule);
+        release(field);
         break;
     }
+    case QEvent::Hide:
+        // Its window closed: the next showing starts with no field yellow.
+        release(field);
+        break;
     case QEvent::KeyPress:
         return filterKey(field, *rule, *static_cast<QKeyEvent*>(event));
     default:

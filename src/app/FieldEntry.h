@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -40,6 +41,8 @@ public:
         // The fill; an invalid colour leaves the field's look alone.
         QColor base;
         bool highlight = true; // turns yellow while it has the focus (needs a base)
+        // The colour of the text; an invalid colour keeps the style's.
+        QColor text = {};
         Keys keys = Keys::Any;
         Leaving leaving = Leaving::None;
         // For Leaving::Custom: the text the field is left with.
@@ -67,12 +70,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyLook(QLineEdit* field, const QColor& fill) const;
+    void applyLook(QLineEdit* field, const Rule& rule, const QColor& fill) const;
     bool filterKey(QLineEdit* field, const Rule& rule, const QKeyEvent& key);
+    void enter(QLineEdit* field, const Rule& rule);
+    // The field is no longer the one being typed in: base fill, then its
+    // leaving action. Does nothing for a field that is not the current one.
+    void release(QLineEdit* field);
+    void focusChanged(QWidget* now);
     void leave(QLineEdit* field, const Rule& rule);
     void moveOn(QObject* from);
 
     QHash<const QObject*, Rule> m_rules;
+    // The field the user is typing in. It stays current while another
+    // window or a context menu has the focus, and is released as soon as
+    // anything else of its own window gets the focus or the window hides,
+    // so that only one field is ever yellow.
+    QPointer<QLineEdit> m_current;
     std::vector<QWidget*> m_chain;
     std::function<void(QLineEdit*)> m_dateKey;
 };

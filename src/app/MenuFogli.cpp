@@ -13,10 +13,24 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Four digits "0"-"9" and nothing else.
+bool isYear(const QString& text)
+{
+    return text.size() == 4 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
 
 TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
 {
@@ -127,7 +141,10 @@ void TfrmMenuFogli::showEvent(QShowEvent* event)
 
 void TfrmMenuFogli::btnApriPreventiviClick()
 {
-    if (m_txtAnno->text().size() != 4) {
+    // The key filter alone does not keep the text to digits: a selection
+    // pasted with the middle button passes it, and the year becomes part of
+    // a file name.
+    if (!isYear(m_txtAnno->text())) {
         Msg::warning(
             this, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."));
         m_txtAnno->setFocus();
@@ -139,6 +156,15 @@ void TfrmMenuFogli::btnApriPreventiviClick()
     editor->setWindowTitle(QStringLiteral(" Velandra - Archivio Fogli di Marcia anno ") + year);
     m_lblMemory->setText(QStringLiteral("fogli"));
     close();
+}
+
+void TfrmMenuFogli::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmMenuFogli::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@
 #include "Widgets.h"
 #include "Windows.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,6 +122,22 @@ void TfrmPassword::cmdOKClick()
 void TfrmPassword::cmdEsciClick()
 {
     close();
+}
+
+void TfrmPassword::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmPassword::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // Only a close of the login window itself ends the program: hiding it
+    // to show another window is not a close.
     platform().quit();
 }
 

@@ -1,5 +1,7 @@
 #include "RecordForm.h"
 
+#include "Widgets.h"
+
 #include <QLineEdit>
 
 RecordForm::RecordForm(QWidget* root, const RecordLayout& layout) : m_layout(&layout)
@@ -24,10 +26,16 @@ QLineEdit* RecordForm::edit(QStringView fieldName) const
     return i < 0 ? nullptr : edit(i);
 }
 
+void RecordForm::showStored(QStringView fieldName, const QString& text) const
+{
+    const int i = m_layout->indexOf(fieldName);
+    Widgets::showStored(edit(i), text, m_layout->fields[std::size_t(i)].capacity);
+}
+
 void RecordForm::load(const Record& record) const
 {
     for (std::size_t i = 0; i < m_edits.size(); ++i)
-        m_edits[i]->setText(record.text(int(i)));
+        Widgets::showStored(m_edits[i], record.text(int(i)), m_layout->fields[i].capacity);
 }
 
 void RecordForm::store(Record& record) const

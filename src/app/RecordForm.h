@@ -22,6 +22,10 @@ public:
     QLineEdit* edit(int field) const { return m_edits[std::size_t(field)]; }
     QLineEdit* edit(QStringView fieldName) const;
 
+    // A text from elsewhere (a settings file) shown in a field's edit whole,
+    // from its first character, even when longer than the field.
+    void showStored(QStringView fieldName, const QString& text) const;
+
     // Each field's text (converted and trimmed) replaces its edit's text.
     void load(const Record& record) const;
     // Each edit's text is stored into its field (trimmed, converted, cut).

@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Widgets {
 namespace {
 
@@ -89,6 +91,15 @@ QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit)
     frame->lower();
     new FocusFrame(edit, frame);
     return holder;
+}
+
+void showStored(QLineEdit* edit, const QString& text, int maxLength)
+{
+    edit->setMaxLength(std::max<int>(maxLength, int(text.size())));
+    edit->setText(text);
+    // setText leaves the cursor at the end, which scrolls a long text to
+    // show its last characters.
+    edit->setCursorPosition(0);
 }
 
 void setGradientBackground(QWidget* window)

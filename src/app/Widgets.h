@@ -14,9 +14,11 @@ class QWidget;
 namespace Widgets {
 
 // Login, change-password and secondary windows: a fixed border and no
-// title-bar buttons, so they are left only through their own buttons.
+// title-bar buttons, asked of the window manager as a dialog's. Where one
+// shows a close button anyway (or Alt+F4 is pressed) the window's close
+// handling does what its own close command does.
 inline constexpr Qt::WindowFlags FixedWindowFlags =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 QFont font(QStringView family, int pointSize, bool bold = false);
 QLabel* label(QWidget* parent, const char* name, const QString& text);
@@ -27,6 +29,11 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name);
 // The edit on a yellow rectangle (named frameName) that shows only while the
 // edit has the focus; returns the holder to put in a layout.
 QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit);
+// Puts a stored text into an edit whole, shown from its first character.
+// An edit whose usual maximum length is shorter than the text takes the
+// text's length for as long as it holds it: showing a value must never cut
+// it, or the cut value would be written back.
+void showStored(QLineEdit* edit, const QString& text, int maxLength);
 // A picture cut to a circle, as the photographs of the start screen are.
 QPixmap roundPicture(const QString& asset, int diameter);
 // The steel-blue to white background of the screens and some dialogs.

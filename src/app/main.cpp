@@ -1,3 +1,4 @@
+#include "Desktop.h"
 #include "Windows.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     // Month and day names of the calendars; the program's own date and
     // number texts go through Formats and do not depend on it.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    installItalianTranslations();
 
     const auto registry = startProgram();
     return QApplication::exec();

@@ -77,12 +77,12 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     for (const auto& [control, text] : c.hoverTexts())
         status->watch(control, text);
     status->watch(this, QString());
-    for (const char* frame : {"shpContainer", "shpPulsanti01", "shpPulsanti02", "shpPulsanti03",
-                              "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "bkgNumFoglio",
-                              "bkgConduttore", "bkgTratte", "bkgRifornimenti", "bkgCalcoloKm"}) {
-        if (auto* w = findChild<QWidget*>(QLatin1StringView(frame)))
-            status->watch(w, QString());
-    }
+    for (const char* frame :
+         {"shpContainer", "shpPulsanti01", "shpPulsanti02", "shpPulsanti03", "shpPulsanti04",
+          "shpPulsanti05", "shpPulsanti06", "bkgNumFoglio", "bkgDataApertura", "bkgDataChiusura",
+          "bkgUfficio", "bkgConduttore", "bkgVeicolo", "bkgTratte", "bkgRifornimenti",
+          "bkgCalcoloKm", "icoRifornimenti", "icoCalcoloKm", "icoTotKm"})
+        status->watch(findChild<QWidget*>(QLatin1StringView(frame)), QString());
 
     connect(c.cmdNuovo, &PictureButton::clicked, this, &TfrmFogli::cmdNuovoClick);
     connect(c.cmdSalva, &PictureButton::clicked, this, &TfrmFogli::cmdSalvaClick);
@@ -148,8 +148,8 @@ void TfrmFogli::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // the window coming back from minimised is not a new showing
-    m_form->edit(u"Ufficio")
-        ->setText(IniFile::read(settingsPath(), SheetOps::OfficeSection, SheetOps::OfficeKey));
+    m_form->showStored(u"Ufficio",
+                       IniFile::read(settingsPath(), SheetOps::OfficeSection, SheetOps::OfficeKey));
     clearSheet();
     m_form->edit(u"NumFoglio")->setFocus();
 }

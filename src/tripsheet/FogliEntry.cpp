@@ -14,6 +14,7 @@ namespace {
 const QColor AliceBlue(0xF0, 0xF8, 0xFF);
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor LightSteelBlue(0xB0, 0xC4, 0xDE);
+const QColor SaddleBrown(0x8B, 0x45, 0x13); // the sheet number
 
 bool isLeg(QLatin1StringView n)
 {
@@ -30,7 +31,9 @@ FieldEntry::Rule ruleFor(QLatin1StringView n)
                 .keys = Keys::Total,
                 .leaving = Leaving::Trim};
     FieldEntry::Rule r{.base = isLeg(n) ? White : AliceBlue};
-    if (n.startsWith("Data"_L1))
+    if (n == "NumFoglio"_L1)
+        r.text = SaddleBrown;
+    else if (n.startsWith("Data"_L1))
         r.keys = Keys::Date;
     else if (n.startsWith("KmPar"_L1) || n.startsWith("KmArr"_L1))
         r.keys = Keys::Digits;

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +87,26 @@ void addColumns(QGridLayout* grid, QWidget* panel, std::initializer_list<Column>
     }
 }
 
+// A framed section of controls, each under its heading.
+QFrame* section(QWidget* parent, const char* name, std::initializer_list<Column> columns)
+{
+    QFrame* p = panel(parent, name);
+    auto* grid = new QGridLayout(p);
+    for (const Column& c : columns)
+        c.control->setParent(p);
+    addColumns(grid, p, columns);
+    return p;
+}
+
+// A small picture of a section; the pointer over it empties the status line.
+QLabel* icon(QWidget* parent, const char* name, const QString& asset)
+{
+    QLabel* l = Widgets::label(parent, name, QString());
+    l->setPixmap(QIcon(u":/assets/"_s + asset + u".svg"_s).pixmap(28, 28));
+    l->setFixedSize(28, 28);
+    return l;
+}
+
 struct FieldColumn
 {
     const char* name;
@@ -129,8 +150,7 @@ void TfrmFogli::buildForm(Commands& c)
     m_form = std::make_unique<RecordForm>(panMain, TripSheetFields::layout());
     auto field = [this](const QString& name) { return m_form->edit(name); };
     QLineEdit* txtNumFoglio = field(u"NumFoglio"_s);
-    txtNumFoglio->setFont(Widgets::font(u"Verdana", 12, true));
-    txtNumFoglio->setStyleSheet(u"color: #8B4513;"_s);
+    txtNumFoglio->setFont(Widgets::font(u"Verdana", 12, true)); // brown: its field rule
 
     // Command bar, six groups.
     auto* bar = new QHBoxLayout;
@@ -149,21 +169,25 @@ void TfrmFogli::buildForm(Commands& c)
     bar->addStretch(1);
     m_lblPosizione = c.lblPosizione;
 
-    // Header row.
-    QFrame* header = panel(panMain, "bkgNumFoglio");
-    auto* h = new QGridLayout(header);
-    addColumns(h, header,
-               {{"imgNumFoglio", u"FOGLIO DI MARCIA N."_s, txtNumFoglio},
-                {"lblDataApertura", u"Data apertura:"_s, field(u"DataApertura"_s)},
-                {"lblOraApertura", u"Ora apertura:"_s, field(u"OraApertura"_s)},
-                {"lblDataChiusura", u"Data chiusura:"_s, field(u"DataChiusura"_s)},
-                {"lblOraChiusura", u"Ora chiusura:"_s, field(u"OraChiusura"_s)},
-                {"lblUfficio", u"Ufficio emittente:"_s, field(u"Ufficio"_s)}});
-    h->setColumnStretch(5, 1);
+    // Header row: the sheet number, the opening, the closing and the office,
+    // each in a frame of its own.
+    auto* headerRow = new QHBoxLayout;
+    headerRow->addWidget(section(panMain, "bkgNumFoglio",
+                                 {{"imgNumFoglio", u"FOGLIO DI MARCIA N."_s, txtNumFoglio}}));
+    headerRow->addWidget(
+        section(panMain, "bkgDataApertura",
+                {{"lblDataApertura", u"Data apertura:"_s, field(u"DataApertura"_s)},
+                 {"lblOraApertura", u"Ora apertura:"_s, field(u"OraApertura"_s)}}));
+    headerRow->addWidget(
+        section(panMain, "bkgDataChiusura",
+                {{"lblDataChiusura", u"Data chiusura:"_s, field(u"DataChiusura"_s)},
+                 {"lblOraChiusura", u"Ora chiusura:"_s, field(u"OraChiusura"_s)}}));
+    headerRow->addWidget(section(panMain, "bkgUfficio",
+                                 {{"lblUfficio", u"Ufficio emittente:"_s, field(u"Ufficio"_s)}}),
+                         1);
 
     // Driver and vehicle row; the import arrow stands right of the driver.
-    QFrame* driver = panel(panMain, "bkgConduttore");
-    auto* conduttore = new QWidget(driver);
+    auto* conduttore = new QWidget(panMain);
     auto* pair = new QHBoxLayout(conduttore);
     pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(2);
@@ -171,13 +195,15 @@ void TfrmFogli::buildForm(Commands& c)
     pair->addWidget(field(u"Conduttore"_s));
     c.impConduttore->setParent(conduttore);
     pair->addWidget(c.impConduttore);
-    auto* d = new QGridLayout(driver);
-    addColumns(d, driver,
-               {{"lblConduttore", u"Conduttore:"_s, conduttore},
-                {"lblTelCel", u"Tel. cellulare:"_s, field(u"TelCel"_s)},
-                {"lblVeicolo", u"Marca e modello veicolo:"_s, field(u"Veicolo"_s)},
-                {"lblTarga", u"Targa:"_s, field(u"Targa"_s)}});
-    d->setColumnStretch(2, 1);
+    auto* driverRow = new QHBoxLayout;
+    driverRow->addWidget(section(panMain, "bkgConduttore",
+                                 {{"lblConduttore", u"Conduttore:"_s, conduttore},
+                                  {"lblTelCel", u"Tel. cellulare:"_s, field(u"TelCel"_s)}}));
+    driverRow->addWidget(
+        section(panMain, "bkgVeicolo",
+                {{"lblVeicolo", u"Marca e modello veicolo:"_s, field(u"Veicolo"_s)},
+                 {"lblTarga", u"Targa:"_s, field(u"Targa"_s)}}),
+        1);
 
     // Eight legs, one row each: departure, then arrival.
     QFrame* legs = panel(panMain, "bkgTratte");
@@ -202,30 +228,33 @@ void TfrmFogli::buildForm(Commands& c)
     QFrame* fuel = panel(panMain, "bkgRifornimenti");
     auto* r = new QGridLayout(fuel);
     r->setVerticalSpacing(2);
-    addFieldGrid(r, fuel, *m_form, 0,
+    r->addWidget(icon(fuel, "icoRifornimenti", u"pompa"_s), 1, 0, 3, 1, Qt::AlignTop);
+    addFieldGrid(r, fuel, *m_form, 1,
                  {{"imgDataRif", u"Data"_s, u"DataRif"_s},
                   {"imgOraRif", u"Ora"_s, u"OraRif"_s},
                   {"imgStazione", u"Distributore"_s, u"Stazione"_s},
                   {"imgLitri", u"Litri"_s, u"Litri"_s},
                   {"imgImporto", u"Importo"_s, u"Importo"_s}},
                  3);
-    r->addWidget(c.btnCalcolaRif, 4, 2, Qt::AlignRight);
-    r->addWidget(field(u"LitriTot"_s), 4, 3);
-    r->addWidget(field(u"ImportoTot"_s), 4, 4);
-    r->setColumnStretch(2, 1);
+    r->addWidget(c.btnCalcolaRif, 4, 3, Qt::AlignRight);
+    r->addWidget(field(u"LitriTot"_s), 4, 4);
+    r->addWidget(field(u"ImportoTot"_s), 4, 5);
+    r->setColumnStretch(3, 1);
     r->setRowStretch(5, 1);
 
     // Kilometre panel, bottom right.
     QFrame* km = panel(panMain, "bkgCalcoloKm");
     auto* k = new QGridLayout(km);
-    k->addWidget(heading(km, "imgKmPartenza", u"Km alla partenza"_s), 0, 0);
-    k->addWidget(field(u"KmPartenza"_s), 1, 0);
-    k->addWidget(heading(km, "imgKmRientro", u"Km al rientro"_s), 2, 0);
-    k->addWidget(field(u"KmRientro"_s), 3, 0);
-    k->addWidget(c.btnCalcolaKm, 4, 0);
-    k->addWidget(heading(km, "imgKmPercorsi", u"Km percorsi"_s), 5, 0);
+    k->addWidget(icon(km, "icoCalcoloKm", u"contakm"_s), 0, 0, 4, 1, Qt::AlignTop);
+    k->addWidget(heading(km, "imgKmPartenza", u"Km alla partenza"_s), 0, 1);
+    k->addWidget(field(u"KmPartenza"_s), 1, 1);
+    k->addWidget(heading(km, "imgKmRientro", u"Km al rientro"_s), 2, 1);
+    k->addWidget(field(u"KmRientro"_s), 3, 1);
+    k->addWidget(c.btnCalcolaKm, 4, 1);
+    k->addWidget(icon(km, "icoTotKm", u"totkm"_s), 5, 0, 2, 1, Qt::AlignBottom);
+    k->addWidget(heading(km, "imgKmPercorsi", u"Km percorsi"_s), 5, 1);
     field(u"KmPercorsi"_s)->setFixedWidth(140);
-    k->addWidget(field(u"KmPercorsi"_s), 6, 0);
+    k->addWidget(field(u"KmPercorsi"_s), 6, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(fuel, 1);
@@ -249,8 +278,8 @@ void TfrmFogli::buildForm(Commands& c)
 
     auto* main = new QVBoxLayout(panMain);
     main->addLayout(bar);
-    main->addWidget(header);
-    main->addWidget(driver);
+    main->addLayout(headerRow);
+    main->addLayout(driverRow);
     main->addWidget(legs);
     main->addLayout(bottom);
     main->addStretch(1);

@@ -21,6 +21,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// What the user may type; a longer start edited into the settings file by
+// hand is still shown whole.
+constexpr int StartLength = 5;
+} // namespace
+
 TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
 {
     setObjectName(u"frmNumerazione"_s);
@@ -50,7 +56,7 @@ TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::Fix
     m_txtInizio->setObjectName(u"txtInizio"_s);
     m_txtInizio->setFont(Widgets::font(u"Verdana", 12, true));
     m_txtInizio->setAlignment(Qt::AlignCenter);
-    m_txtInizio->setMaxLength(5);
+    m_txtInizio->setMaxLength(StartLength);
     auto* g = new QHBoxLayout(grp);
     g->addWidget(Widgets::focusFrame(grp, "effInizio", m_txtInizio));
     auto* s2 = new QHBoxLayout(shpSezione02);
@@ -104,8 +110,10 @@ void TfrmNumerazione::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (forTripSheets())
-        m_txtInizio->setText(
-            IniFile::read(settingsPath(), SheetOps::NumberingSection, SheetOps::NumberingKey));
+        Widgets::showStored(
+            m_txtInizio,
+            IniFile::read(settingsPath(), SheetOps::NumberingSection, SheetOps::NumberingKey),
+            StartLength);
     if (ShortText::trimmed(m_txtInizio->text()).isEmpty())
         m_txtInizio->setText(u"1"_s);
     m_txtInizio->setFocus();
