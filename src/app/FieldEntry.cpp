@@ -18,11 +18,12 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// Keys that only move between controls or only modify others: they never
-// count as typing.
+// Keys that only move between controls, only modify others, or close the
+// window (Escape, left to the window): they never count as typing.
 bool isNavigationOrModifier(int key)
 {
     switch (key) {
+    case Qt::Key_Escape:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Shift:

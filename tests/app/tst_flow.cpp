@@ -33,6 +33,9 @@ private Q_SLOTS:
     void closingTheDriverEditorReturnsToTheStartScreen();
     void closingTheStartScreenEndsTheProgram();
     void loginExitEndsTheProgram();
+    void closingAsTheWindowsOwnCommand_data();
+    void closingAsTheWindowsOwnCommand();
+    void fixedWindowsAskForNoTitleBarButtons();
 
 private:
     void logIn();
@@ -171,6 +174,64 @@ void TestFlow::loginExitEndsTheProgram()
     Gui::click(m_app->windows().password(), u"cmdEsci"_s);
     QVERIFY(m_app->platform().quitRequested);
     QVERIFY(!m_app->windows().password()->isVisible());
+}
+
+void TestFlow::closingAsTheWindowsOwnCommand_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("how");  // "title bar" (also Alt+F4), "Escape" or a button
+    QTest::addColumn<QString>("then"); // the window shown after, or "end"
+    for (const char* how : {"title bar", "Escape", "cmdEsci"}) {
+        QTest::addRow("change password, %s", how)
+            << u"frmCambiaPassword"_s << QString::fromLatin1(how) << u"frmPassword"_s;
+        QTest::addRow("login, %s", how) << u"frmPassword"_s << QString::fromLatin1(how) << u"end"_s;
+    }
+}
+
+void TestFlow::closingAsTheWindowsOwnCommand()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, how);
+    QFETCH(QString, then);
+    Windows& w = m_app->windows();
+    QWidget* closing = w.password();
+    if (window == u"frmCambiaPassword") {
+        QTest::keyClicks(Gui::find<QLineEdit>(w.password(), u"txtPassword"_s), u"abc"_s);
+        Gui::click(w.password(), u"btnCambiaPassword"_s);
+        closing = w.cambiaPassword();
+        QTest::keyClicks(Gui::find<QLineEdit>(closing, u"txtPasswordOld"_s), u"x"_s);
+    }
+    QCOMPARE(visibleWindows(), QWidgetList{closing});
+    QVERIFY(Gui::activate(closing));
+    if (how == u"title bar")
+        QVERIFY(closing->close());
+    else if (how == u"Escape")
+        QTest::keyClick(Gui::focused(), Qt::Key_Escape);
+    else
+        Gui::click(closing, how);
+    QVERIFY(!closing->isVisible());
+    if (then == u"end") {
+        QVERIFY(m_app->platform().quitRequested);
+        return;
+    }
+    // Never a program without a window: the login comes back, emptied.
+    QVERIFY(!m_app->platform().quitRequested);
+    QCOMPARE(visibleWindows(), QWidgetList{w.password()});
+    QVERIFY(Gui::find<QLineEdit>(w.password(), u"txtPassword"_s)->text().isEmpty());
+    QVERIFY(Gui::activate(w.password()));
+    QCOMPARE(Gui::focused(), Gui::findWidget(w.password(), u"txtPassword"_s));
+}
+
+void TestFlow::fixedWindowsAskForNoTitleBarButtons()
+{
+    for (QWidget* window : {static_cast<QWidget*>(m_app->windows().password()),
+                            static_cast<QWidget*>(m_app->windows().cambiaPassword())}) {
+        // A dialog to the window manager, with a title and nothing else.
+        QCOMPARE(window->windowType(), Qt::Dialog);
+        QVERIFY(window->windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                           Qt::WindowSystemMenuHint)));
+    }
 }
 
 QTEST_MAIN(TestFlow)

@@ -25,6 +25,9 @@ private Q_SLOTS:
     void enterMovesToApriWithoutOpening();
     void yearMustHaveFourCharacters_data();
     void yearMustHaveFourCharacters();
+    void onlyFourDigitsOpen_data();
+    void onlyFourDigitsOpen();
+    void escapeClosesToTheStartScreen();
 
 private:
     TfrmMenuFogli* menu() { return m_app->windows().menuFogli(); }
@@ -108,6 +111,40 @@ void TestMenuFogli::yearMustHaveFourCharacters()
     QVERIFY(m_app->windows().fogli()->isVisible());
     QCOMPARE(m_app->windows().fogli()->archivePath(), m_app->file(typed + u".fdm"_s));
     QVERIFY(m_app->windows().fogli()->windowTitle().endsWith(u"anno "_s + typed));
+}
+
+void TestMenuFogli::onlyFourDigitsOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a letter pasted") << u"20x9"_s;
+    QTest::newRow("a way out of the folder") << u"../x"_s;
+    QTest::newRow("a blank before three digits") << u" 202"_s;
+    QTest::newRow("letter O for zero") << u"2O24"_s;
+    QTest::newRow("other digits") << u"٢٠٢٤"_s;
+}
+
+void TestMenuFogli::onlyFourDigitsOpen()
+{
+    // However the text got there (a selection pasted with the middle button
+    // passes no key filter), only four digits open an archive.
+    QFETCH(QString, text);
+    year()->setText(text);
+    Gui::click(menu(), u"btnApriPreventivi"_s);
+    QCOMPARE(m_app->platform().messages.size(), 1);
+    QCOMPARE(m_app->platform().messages[0].text,
+             u"Attenzione: indicare l'anno solare utilizzando quattro cifre."_s);
+    QVERIFY(menu()->isVisible());
+    QVERIFY(!m_app->windows().fogli()->isVisible());
+    QVERIFY(m_app->windows().fogli()->archivePath().isEmpty());
+    QCOMPARE(Gui::focused(), year());
+}
+
+void TestMenuFogli::escapeClosesToTheStartScreen()
+{
+    QTest::keyClick(year(), Qt::Key_Escape);
+    QVERIFY(!menu()->isVisible());
+    QVERIFY(m_app->windows().avvio()->isVisible());
+    QVERIFY(!m_app->windows().fogli()->isVisible());
 }
 
 QTEST_MAIN(TestMenuFogli)

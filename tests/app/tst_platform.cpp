@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void shellOpenPassesTheStringAsGiven();
     void testsSeeMessagesAndAnswerConfirmations();
     void modalWindowsGoToTheirHandler();
+    void qtTextsInItalian();
 };
 
 void TestPlatform::messageBoxes_data()
@@ -116,6 +119,18 @@ void TestPlatform::modalWindowsGoToTheirHandler()
     QVERIFY(!fake.modalLeftOpen);
     QCOMPARE(platform().showModal(dialog), int(QDialog::Rejected));
     QCOMPARE(fake.unexpectedModals, 1);
+}
+
+void TestPlatform::qtTextsInItalian()
+{
+    QVERIFY(installItalianTranslations());
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << a->text().section(u'\t', 0, 0).remove(u'&');
+    QVERIFY2(texts.contains(u"Incolla"_s) && texts.contains(u"Seleziona tutto"_s),
+             qPrintable(texts.join(u", "_s)));
 }
 
 QTEST_MAIN(TestPlatform)

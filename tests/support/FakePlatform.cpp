@@ -16,6 +16,14 @@ FakePlatform::~FakePlatform()
 bool FakePlatform::message(MessageKind kind, QWidget* parent, const QString& text)
 {
     messages.append({kind, text, parent});
+    if (m_boxesTakeFocus && parent && parent->isVisible()) {
+        QDialog box(parent);
+        box.show();
+        box.activateWindow();
+        if (!QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000))
+            qWarning("the stand-in message box did not become active");
+        box.hide();
+    }
     if (kind != MessageKind::Confirmation || m_answers.empty())
         return true;
     const bool yes = m_answers.front();

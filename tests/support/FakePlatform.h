@@ -42,6 +42,11 @@ public:
     void setNow(const QDateTime& now) { m_now = now; }
     // Points the program folder somewhere else (a missing folder, say).
     void setProgramFolder(const QString& folder) { m_folder = folder; }
+    // Message boxes take the focus from their window while they are up, as
+    // real ones do, and the window gets it back only later, from the event
+    // loop: what the code does right after a message then happens while
+    // its window is not the active one.
+    void setBoxesTakeFocus(bool on) { m_boxesTakeFocus = on; }
 
     // --- what happened
     QList<Message> messages;
@@ -72,4 +77,5 @@ private:
     std::deque<QString> m_files;
     std::deque<ModalHandler> m_modals;
     Platform* m_previous;
+    bool m_boxesTakeFocus = false;
 };

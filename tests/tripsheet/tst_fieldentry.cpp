@@ -7,12 +7,14 @@
 #include "Gui.h"
 #include "Password.h"
 #include "TripSheetArchive.h"
+#include "TripSheetRecord.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +46,17 @@ private Q_SLOTS:
     void buttonsSeeTheFieldAsLeft();
     void saveStoresTheFieldAsLeft();
     void anotherWindowDoesNotLeaveTheField();
+    void highlightFollowsTheFocusAfterAWarning();
+    void noHighlightLeftBehindByClosing();
+    void sheetNumberIsBrownBold();
+    void loadedTextsShowTheirBeginning();
+    void enterOnAButtonShowsItsFocus_data();
+    void enterOnAButtonShowsItsFocus();
+    void everyDateFieldReceivesItsOwnDate_data();
+    void everyDateFieldReceivesItsOwnDate();
     void hoverTexts();
+    void areasThatEmptyTheStatusLine_data();
+    void areasThatEmptyTheStatusLine();
 
 private:
     TfrmFogli* editor() { return m_app->windows().fogli(); }
@@ -52,6 +64,8 @@ private:
     QWidget* focused() { return Gui::focused(); }
     // The colour the user sees inside the field, just within its frame.
     QColor fillOf(QLineEdit* f) { return f->grab().toImage().pixelColor(2, f->height() / 2); }
+    // The fields drawn yellow now, by name.
+    QStringList yellowFields();
 
     std::unique_ptr<AppFixture> m_app;
 };
@@ -264,7 +278,8 @@ void TestFieldEntry::dateFieldEmptiesWithoutPicker()
     f->setText(u"01/01/2024"_s);
     QTest::keyClick(f, Qt::Key_Delete);
     QVERIFY(f->text().isEmpty());
-    // Moving on with Tab opens no picker either.
+    // Escape (the window's) and moving on with Tab open no picker either.
+    QTest::keyClick(f, Qt::Key_Escape);
     QTest::keyClick(f, Qt::Key_Tab);
     QCOMPARE(m_app->platform().unexpectedModals, 0);
 }
@@ -385,6 +400,164 @@ void TestFieldEntry::anotherWindowDoesNotLeaveTheField()
     QCOMPARE(amount->text(), u"7,00"_s);
 }
 
+QStringList TestFieldEntry::yellowFields()
+{
+    QStringList yellow;
+    for (QLineEdit* f : editor()->findChildren<QLineEdit*>()) {
+        if (f->isVisible() && fillOf(f) == QColor(Qt::yellow))
+            yellow << f->objectName();
+    }
+    return yellow;
+}
+
+void TestFieldEntry::highlightFollowsTheFocusAfterAWarning()
+{
+    m_app->platform().setBoxesTakeFocus(true);
+    QLineEdit* amount = field(u"txtImporto01"_s);
+    amount->setFocus();
+    Gui::type(amount, u"7"_s);
+    Gui::click(editor(), u"cmdSalva"_s); // the sheet number is missing
+    QCOMPARE(m_app->platform().messages.size(), 1);
+    QVERIFY(Gui::activate(editor()));
+    QCOMPARE(focused(), field(u"txtNumFoglio"_s));
+    QCOMPARE(yellowFields(), QStringList{u"txtNumFoglio"_s});
+    // The field typed in was left: its leaving action has run.
+    QCOMPARE(amount->text(), u"7,00"_s);
+
+    // The same when the focus lands on a button of the window.
+    m_app->platform().messages.clear();
+    auto* button = Gui::find<QPushButton>(editor(), u"btnCalcolaKm"_s);
+    field(u"txtNumFoglio"_s)->setText(u"1"_s);
+    field(u"txtUfficio"_s)->setFocus();
+    m_app->platform().message(MessageKind::Warning, editor(), u"x"_s);
+    button->setFocus();
+    QVERIFY(Gui::activate(editor()));
+    QCOMPARE(focused(), button);
+    QCOMPARE(yellowFields(), QStringList());
+}
+
+void TestFieldEntry::noHighlightLeftBehindByClosing()
+{
+    const QStringList typedIn = {u"txtImporto02"_s, u"txtLuogoArr05"_s, u"txtTarga"_s};
+    for (const QString& name : typedIn) {
+        field(name)->setFocus();
+        Gui::type(field(name), u"5"_s);
+        QCOMPARE(yellowFields(), QStringList{name});
+        Gui::click(editor(), u"cmdEsci"_s);
+        QVERIFY(!editor()->isVisible());
+        m_app->windows().showScreen(editor());
+        QVERIFY(Gui::activate(editor()));
+        QCOMPARE(focused(), field(u"txtNumFoglio"_s));
+        QCOMPARE(yellowFields(), QStringList{u"txtNumFoglio"_s});
+    }
+}
+
+void TestFieldEntry::sheetNumberIsBrownBold()
+{
+    const QColor brown(0x8B, 0x45, 0x13);
+    QLineEdit* number = field(u"txtNumFoglio"_s);
+    QVERIFY(number->font().bold());
+    number->setText(u"111"_s);
+    for (bool focus : {false, true}) {
+        if (focus)
+            number->setFocus();
+        else
+            field(u"txtUfficio"_s)->setFocus();
+        const QImage look = number->grab().toImage();
+        bool brownSeen = false;
+        bool blackSeen = false;
+        for (int y = 0; y < look.height(); ++y) {
+            for (int x = 0; x < look.width(); ++x) {
+                brownSeen = brownSeen || look.pixelColor(x, y) == brown;
+                blackSeen = blackSeen || look.pixelColor(x, y) == QColor(Qt::black);
+            }
+        }
+        QVERIFY2(brownSeen && !blackSeen, focus ? "focused" : "not focused");
+    }
+}
+
+void TestFieldEntry::loadedTextsShowTheirBeginning()
+{
+    TripSheetRecord sheet;
+    const QString driver = u"Acqua Maria Grazia Antonietta Ludovica Sofia"_s;
+    sheet.setText(u"Conduttore", driver);
+    sheet.setText(u"LuogoPar01", QString(110, u'x') + u" fine"_s);
+    TripSheetArchive::append(m_app->file(u"2024.fdm"_s), sheet);
+    field(u"txtTelCel"_s)->setFocus();
+    Gui::click(editor(), u"cmdPrimo"_s);
+    for (const QString& name : {u"txtConduttore"_s, u"txtLuogoPar01"_s}) {
+        QLineEdit* f = field(name);
+        QVERIFY(f->text().size() > 40);
+        QCOMPARE(f->cursorPosition(), 0);
+        // Not scrolled: the cursor stands at the left edge.
+        QVERIFY2(f->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10, qPrintable(name));
+    }
+    QCOMPARE(field(u"txtConduttore"_s)->text(), driver);
+}
+
+void TestFieldEntry::enterOnAButtonShowsItsFocus_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("CALCOLA  >>") << u"txtImporto03"_s << u"btnCalcolaRif"_s;
+    QTest::newRow("CALCOLA") << u"txtKmRientro"_s << u"btnCalcolaKm"_s;
+}
+
+void TestFieldEntry::enterOnAButtonShowsItsFocus()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, button);
+    // A click first: the window has not seen a keyboard move yet.
+    QTest::mouseClick(field(from), Qt::LeftButton);
+    editor()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    QTest::keyClick(field(from), Qt::Key_Return);
+    auto* b = Gui::find<QPushButton>(editor(), button);
+    QCOMPARE(focused(), b);
+    // What the style draws the button from: the focus, and the cue for it.
+    QStyleOptionButton look;
+    look.initFrom(b);
+    QVERIFY(look.state & QStyle::State_HasFocus);
+    QVERIFY(look.state & QStyle::State_KeyboardFocusChange);
+}
+
+void TestFieldEntry::everyDateFieldReceivesItsOwnDate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("identifier");
+    QStringList names = {u"DataApertura"_s, u"DataChiusura"_s};
+    for (const char16_t* group : {u"DataRif", u"DataPar", u"DataArr"}) {
+        for (int i = 1; i <= (group == std::u16string_view(u"DataRif") ? 3 : 8); ++i)
+            names << QString::fromUtf16(group) + u"0"_s + QString::number(i);
+    }
+    QCOMPARE(names.size(), 21);
+    for (const QString& n : names)
+        QTest::newRow(qPrintable(n)) << u"txt"_s + n << u"fogli_"_s + n.toLower();
+}
+
+void TestFieldEntry::everyDateFieldReceivesItsOwnDate()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, identifier);
+    QList<QLineEdit*> dates;
+    for (QLineEdit* f : editor()->findChildren<QLineEdit*>()) {
+        if (f->objectName().startsWith(u"txtData"_s)) {
+            f->clear();
+            dates << f;
+        }
+    }
+    QCOMPARE(dates.size(), 21);
+    m_app->platform().onNextModal([&](QDialog& d) {
+        QCOMPARE(Gui::find<QLabel>(&d, u"lblMemory"_s)->text(), identifier);
+        Gui::find<QCalendarWidget>(&d, u"calAppuntamenti"_s)->setSelectedDate(QDate(2024, 7, 9));
+        Gui::click(&d, u"btnImportaData"_s);
+    });
+    field(name)->setFocus();
+    QTest::keyClick(field(name), Qt::Key_X);
+    QVERIFY(!m_app->platform().modalLeftOpen);
+    for (QLineEdit* f : dates)
+        QCOMPARE(f->text(), f->objectName() == name ? u"09/07/2024"_s : QString());
+}
+
 void TestFieldEntry::hoverTexts()
 {
     auto* status = Gui::find<QLabel>(editor(), u"panInfo"_s);
@@ -396,6 +569,31 @@ void TestFieldEntry::hoverTexts()
     QCOMPARE(status->text(), u"Calcola il totale dei chilometri percorsi."_s);
     QWidget* frame = Gui::findWidget(editor(), u"bkgCalcoloKm"_s);
     QTest::mouseMove(frame, QPoint(2, 2));
+    QVERIFY(status->text().isEmpty());
+}
+
+void TestFieldEntry::areasThatEmptyTheStatusLine_data()
+{
+    QTest::addColumn<QString>("area");
+    for (const char* name :
+         {"shpContainer", "shpPulsanti01", "shpPulsanti06", "bkgNumFoglio", "bkgDataApertura",
+          "bkgDataChiusura", "bkgUfficio", "bkgConduttore", "bkgVeicolo", "bkgRifornimenti",
+          "bkgCalcoloKm", "icoRifornimenti", "icoCalcoloKm", "icoTotKm"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestFieldEntry::areasThatEmptyTheStatusLine()
+{
+    QFETCH(QString, area);
+    auto* status = Gui::find<QLabel>(editor(), u"panInfo"_s);
+    QWidget* w = Gui::findWidget(editor(), area);
+    QVERIFY(w->isVisible());
+    // A spot of the area itself, not of a control on it.
+    QPoint spot = w->children().isEmpty() ? w->rect().center() : QPoint(2, 2);
+    QVERIFY(!w->childAt(spot));
+    QTest::mouseMove(Gui::findWidget(editor(), u"cmdNuovo"_s));
+    QVERIFY(!status->text().isEmpty());
+    QTest::mouseMove(w, spot);
     QVERIFY(status->text().isEmpty());
 }
 

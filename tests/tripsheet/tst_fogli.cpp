@@ -82,6 +82,7 @@ private Q_SLOTS:
     void closeWritesEvenAnEmptyOffice();
     void closeWithUnwritableSettingsStaysOpen();
     void newSheetStartsOpen();
+    void longStoredOfficeKeptWhole();
 
 private:
     TfrmFogli* editor() { return m_app->windows().fogli(); }
@@ -235,6 +236,10 @@ void TestFogli::saveNeedsTheRequiredFieldsInOrder_data()
     for (int i = 0; i < 8; ++i)
         QTest::addRow("only %s missing", Required[i].name) << QStringList{all[i]} << i;
     QTest::newRow("mobile before plate") << QStringList{all[7], all[5]} << 5;
+    // Each neighbour pair: two checks in swapped order would name the second.
+    for (int i = 0; i + 1 < 8; ++i)
+        QTest::addRow("%s and %s missing", Required[i].name, Required[i + 1].name)
+            << QStringList{all[i + 1], all[i]} << i;
 }
 
 void TestFogli::saveNeedsTheRequiredFieldsInOrder()
@@ -486,6 +491,30 @@ void TestFogli::newSheetStartsOpen()
     editor()->hide();
     m_app->windows().showScreen(editor());
     QVERIFY(field(u"txtDataChiusura"_s)->text().isEmpty());
+}
+
+void TestFogli::longStoredOfficeKeptWhole()
+{
+    // Longer than the office field: typed into the settings file by hand,
+    // or written by an earlier version.
+    const QString office = u"Direzione Regionale "_s + QString(120, u'x') + u" Ufficio Sud"_s;
+    IniFile::write(settings(), u"Fogli di Marcia", u"Ufficio Emittente", office);
+    open();
+    QLineEdit* f = field(u"txtUfficio"_s);
+    QCOMPARE(f->text(), office);
+    QCOMPARE(f->cursorPosition(), 0); // shown from its beginning
+    editor()->close();
+    QCOMPARE(IniFile::read(settings(), u"Fogli di Marcia", u"Ufficio Emittente"), office);
+
+    // A sheet takes what its field holds; the next showing starts again
+    // from the settings file.
+    open();
+    fillRequired();
+    field(u"txtUfficio"_s)->setText(office);
+    click("cmdSalva");
+    QCOMPARE(TripSheetArchive::read(archive(), 1).text(u"Ufficio"), office.left(120));
+    click("cmdNuovo");
+    QCOMPARE(field(u"txtUfficio"_s)->text(), office);
 }
 
 QTEST_MAIN(TestFogli)

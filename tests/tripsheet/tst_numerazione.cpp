@@ -35,6 +35,7 @@ private Q_SLOTS:
     void leavingNormalises();
     void keysAndEnter();
     void storedValueShownUnchanged();
+    void longStoredStartKeptWhole();
     void withoutModeWordNothingIsReadOrWritten();
     void unwritableSettingsKeepTheDialogOpen();
 
@@ -204,6 +205,18 @@ void TestNumerazione::unwritableSettingsKeepTheDialogOpen()
     });
     QCOMPARE(storedStart(), u"40"_s);
     QFile::setPermissions(settings(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestNumerazione::longStoredStartKeptWhole()
+{
+    IniFile::write(settings(), u"Numerazione Fogli di Marcia", u"Inizio", u"1234567");
+    openDialog([](QDialog& d, QLineEdit* field) {
+        QCOMPARE(field->text(), u"1234567"_s);
+        Gui::click(&d, u"btnApplica"_s);
+    });
+    QCOMPARE(storedStart(), u"1234567"_s);
+    Gui::click(editor(), u"cmdNuovo"_s);
+    QCOMPARE(Gui::find<QLineEdit>(editor(), u"txtNumFoglio"_s)->text(), u"1234567"_s);
 }
 
 QTEST_MAIN(TestNumerazione)

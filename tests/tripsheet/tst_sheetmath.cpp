@@ -79,6 +79,10 @@ void TestSheetMath::kilometres_data()
                                   << QStringList{u"250"_s, u"100"_s, u"-150"_s};
     QTest::newRow("blanks trimmed")
         << u" 10 "_s << u"25"_s << QStringList{u"10"_s, u"25"_s, u"15"_s};
+    QTest::newRow("start without return")
+        << u"12500"_s << QString() << QStringList{u"12500"_s, u"0"_s, u"-12500"_s};
+    QTest::newRow("return without start")
+        << u"  "_s << u"12873"_s << QStringList{u"0"_s, u"12873"_s, u"12873"_s};
     QTest::newRow("not a number") << u"12a"_s << u"100"_s << QStringList{u"0"_s, u"0"_s, u"0"_s};
     QTest::newRow("fractions kept")
         << u"0,1"_s << u"0,3"_s << QStringList{u"0,1"_s, u"0,3"_s, u"0,2"_s};
