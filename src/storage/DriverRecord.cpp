@@ -13,7 +13,7 @@ constexpr char No[] = {'\x02', 'N', 'o'};
 
 const RecordLayout& DriverFields::layout()
 {
-    static const RecordLayout l{Table, RecordSize};
+    static const RecordLayout l{Table, RecordSize, Required};
     return l;
 }
 

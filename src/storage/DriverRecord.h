@@ -62,6 +62,10 @@ static_assert(offsetOf("File01") == 1700 && offsetOf("Desc03") == 2955);
 inline constexpr int Ferie = indexOfField(Table, "Ferie");
 inline constexpr int Trasferte = indexOfField(Table, "Trasferte");
 
+// Required on saving, in the order the editor checks them.
+inline constexpr std::array<std::string_view, 5> Required = {"Conducente", "TelCel", "Marca",
+                                                             "Modello", "Targa"};
+
 const RecordLayout& layout();
 
 } // namespace DriverFields

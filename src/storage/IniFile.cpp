@@ -3,11 +3,17 @@
 #include "Cp1252.h"
 #include "StorageError.h"
 
+#include "NativeFile.h"
+#include "RecordFile.h"
+#include "StorageFaults.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <chrono>
 
 #include <optional>
 #include <vector>
@@ -15,27 +21,100 @@
 namespace IniFile {
 namespace {
 
-const QByteArray Utf16Bom("\xFF\xFE", 2);
 const QString Crlf = QStringLiteral("\r\n");
 
+enum class Encoding
+{
+    Cp1252, // what Windows writes unless told otherwise
+    Utf8,   // only with its byte-order mark, as Notepad saves it
+    Utf16LE,
+    Utf16BE,
+};
+
 // The text of a file, as lines that keep their own line ends, so that what
-// is not touched is written back exactly as it was read.
+// is not touched is written back exactly as it was read, in the encoding it
+// was read in.
 struct Document
 {
-    bool utf16 = false;
+    Encoding encoding = Encoding::Cp1252;
+    QByteArray bom;  // written back as found (none, for a file without one)
+    QByteArray tail; // an odd last byte of a UTF-16 file, kept as it is
+    // False when decoding lost something: such a file is read, never rewritten.
+    bool exact = true;
     std::vector<QString> lines; // each with its terminator, if it had one
 };
+
+// UTF-16 without a byte-order mark: Windows-1252 text never holds a zero
+// byte, while the Latin letters of UTF-16 hold one in every pair, on the
+// high side.
+Encoding guessUnmarked(QByteArrayView bytes)
+{
+    if (!bytes.contains('\0'))
+        return Encoding::Cp1252;
+    qsizetype zerosEven = 0;
+    qsizetype zerosOdd = 0;
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 4096);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes[i] == '\0')
+            (i % 2 == 0 ? zerosEven : zerosOdd) += 1;
+    }
+    return zerosOdd >= zerosEven ? Encoding::Utf16LE : Encoding::Utf16BE;
+}
+
+QStringConverter::Encoding converterOf(Encoding e)
+{
+    switch (e) {
+    case Encoding::Utf8:
+        return QStringConverter::Utf8;
+    case Encoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case Encoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    case Encoding::Cp1252:
+        break;
+    }
+    return QStringConverter::Latin1;
+}
 
 Document parse(const QByteArray& bytes)
 {
     Document doc;
+    QByteArrayView payload(bytes);
+    struct Mark
+    {
+        const char* bytes;
+        Encoding encoding;
+    };
+    constexpr Mark Marks[] = {{"\xEF\xBB\xBF", Encoding::Utf8},
+                              {"\xFF\xFE", Encoding::Utf16LE},
+                              {"\xFE\xFF", Encoding::Utf16BE}};
+    doc.encoding = guessUnmarked(payload);
+    for (const Mark& m : Marks) {
+        if (payload.startsWith(m.bytes)) {
+            doc.encoding = m.encoding;
+            doc.bom = QByteArray(m.bytes);
+            payload = payload.sliced(doc.bom.size());
+            break;
+        }
+    }
+    if ((doc.encoding == Encoding::Utf16LE || doc.encoding == Encoding::Utf16BE) &&
+        payload.size() % 2 != 0) {
+        doc.tail = payload.last(1).toByteArray();
+        payload.chop(1);
+    }
+
     QString text;
-    if (bytes.startsWith(Utf16Bom)) {
-        doc.utf16 = true;
-        QStringDecoder decoder(QStringConverter::Utf16LE);
-        text = decoder(QByteArrayView(bytes).sliced(2));
+    if (doc.encoding == Encoding::Cp1252) {
+        text = Cp1252::decode(payload.data(), payload.size());
     } else {
-        text = Cp1252::decode(bytes);
+        QStringDecoder decoder(converterOf(doc.encoding), QStringConverter::Flag::Stateless);
+        text = decoder(payload);
+        if (decoder.hasError()) {
+            doc.exact = false;
+        } else {
+            QStringEncoder encoder(converterOf(doc.encoding), QStringConverter::Flag::Stateless);
+            doc.exact = QByteArray(encoder(text)) == payload;
+        }
     }
     qsizetype start = 0;
     while (start < text.size()) {
@@ -57,11 +136,10 @@ QByteArray serialize(const Document& doc)
     QString text;
     for (const QString& line : doc.lines)
         text += line;
-    if (doc.utf16) {
-        QStringEncoder encoder(QStringConverter::Utf16LE);
-        return Utf16Bom + QByteArray(encoder(text));
-    }
-    return Cp1252::encode(text);
+    if (doc.encoding == Encoding::Cp1252)
+        return Cp1252::encode(text);
+    QStringEncoder encoder(converterOf(doc.encoding), QStringConverter::Flag::Stateless);
+    return doc.bom + QByteArray(encoder(text)) + doc.tail;
 }
 
 // Windows trims blanks and tabs around names and values.
@@ -165,14 +243,117 @@ void ensureTerminated(QString& line)
         line += Crlf;
 }
 
+QString textOf(const NativeFile::Error& e)
+{
+    return QString::fromUtf8(e.text.data(), qsizetype(e.text.size()));
+}
+
+NativeFile::Path withSuffix(const QString& path, const char* suffix)
+{
+    return RecordFile::nativePath(path + QLatin1StringView(suffix));
+}
+
+// Empty on success, the system's reason otherwise.
+QString readWhole(const QString& path, QByteArray& out)
+{
+    NativeFile::File file;
+    if (NativeFile::Error e =
+            file.open(RecordFile::nativePath(path), NativeFile::Open::ReadExisting);
+        e.failed())
+        return textOf(e);
+    std::int64_t size = 0;
+    if (NativeFile::Error e = file.size(size); e.failed())
+        return textOf(e);
+    out.resize(qsizetype(size));
+    std::size_t got = 0;
+    if (NativeFile::Error e = file.readAt(0, out.data(), std::size_t(out.size()), got); e.failed())
+        return textOf(e);
+    out.truncate(qsizetype(got));
+    return {};
+}
+
+// The lock of the settings file: an exclusive lock on a file beside it
+// ("Fogli_di_Marcia.ini.lock"), held while the file is read, changed and
+// replaced. The lock file is never removed: removing it while another
+// workstation waits for it would let two writers in at once.
+class Lock
+{
+public:
+    explicit Lock(const QString& path)
+    {
+        if (NativeFile::Error e =
+                m_file.open(withSuffix(path, ".lock"), NativeFile::Open::ReadWriteOrCreate);
+            e.failed())
+            throw StorageError(path, textOf(e));
+        const auto until = std::chrono::steady_clock::now() + RecordFile::lockWait();
+        std::int64_t pause = 50;
+        for (;;) {
+            bool acquired = false;
+            if (NativeFile::Error e = m_file.tryLock(0, true, acquired); e.failed())
+                throw StorageError(path, textOf(e));
+            if (acquired)
+                break;
+            if (std::chrono::steady_clock::now() >= until)
+                throw StorageError(path,
+                                   QStringLiteral("the file is in use by another workstation"));
+            NativeFile::sleepMicroseconds(pause);
+            pause = std::min<std::int64_t>(pause * 2, 5000);
+        }
+    }
+    ~Lock() { m_file.unlock(0); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    NativeFile::File m_file;
+};
+
+// Writes the new text to a temporary file of fixed name beside the file,
+// then puts it in the file's place in one step. A writer that dies leaves
+// at most that one temporary file, which the next writer reuses.
+void replaceWith(const QString& path, const QByteArray& bytes)
+{
+    using StorageFaults::Stage;
+    const NativeFile::Path target = RecordFile::nativePath(path);
+    const NativeFile::Path temp = withSuffix(path, ".tmp");
+    NativeFile::Error e;
+    {
+        NativeFile::File out;
+        e = out.open(temp, NativeFile::Open::WriteTruncate);
+        if (!e.failed())
+            e = StorageFaults::write(out, Stage::WriteTemp, 0, bytes.constData(),
+                                     std::size_t(bytes.size()));
+        if (!e.failed())
+            e = StorageFaults::step(Stage::SyncTemp, [&] { return out.sync(); });
+    }
+    if (!e.failed()) {
+        // A reader of another program may hold the file open for a moment
+        // (Windows then refuses to replace it): try again for a while.
+        const auto until = std::chrono::steady_clock::now() + RecordFile::lockWait();
+        for (;;) {
+            e = StorageFaults::step(Stage::ReplaceFile,
+                                    [&] { return NativeFile::replace(temp, target); });
+            if (e.kind != NativeFile::Error::AccessDenied ||
+                std::chrono::steady_clock::now() >= until)
+                break;
+            NativeFile::sleepMicroseconds(20000);
+        }
+    }
+    if (e.failed()) {
+        NativeFile::remove(temp);
+        throw StorageError(path, textOf(e));
+    }
+    NativeFile::syncFolderOf(target);
+}
+
 } // namespace
 
 QString read(const QString& path, QStringView section, QStringView key)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readWhole(path, bytes).isEmpty())
         return {};
-    const Document doc = parse(file.readAll());
+    const Document doc = parse(bytes);
     const auto header = findSection(doc, section);
     if (!header)
         return {};
@@ -184,9 +365,13 @@ QString read(const QString& path, QStringView section, QStringView key)
 
 void write(const QString& path, QStringView section, QStringView key, QStringView value)
 {
+    // Workstations sharing the folder change the file one at a time: each
+    // reads, changes and replaces it under the lock of a file beside it that
+    // stays in place (the settings file itself is replaced on every write).
+    const Lock lock(path);
+
     Document doc;
-    QFile existing(path);
-    if (existing.exists()) {
+    if (QFileInfo::exists(path)) {
         // A file we may not change is an error, as it is for Windows, even
         // where the folder would let us replace it.
         // The write bits are asked too: a read-only file stays read-only even
@@ -195,10 +380,14 @@ void write(const QString& path, QStringView section, QStringView key, QStringVie
         constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (!info.isWritable() || !(info.permissions() & anyWrite))
             throw StorageError(path, QStringLiteral("the file is read-only"));
-        if (!existing.open(QIODevice::ReadOnly))
-            throw StorageError(path, existing.errorString());
-        doc = parse(existing.readAll());
-        existing.close();
+        QByteArray bytes;
+        if (const QString reason = readWhole(path, bytes); !reason.isEmpty())
+            throw StorageError(path, reason);
+        doc = parse(bytes);
+        if (!doc.exact)
+            throw StorageError(path,
+                               QStringLiteral("the file's text is not valid in its own "
+                                              "encoding and cannot be written back as it is"));
     }
 
     const QString entry = key.toString() + u'=' + singleLine(value) + Crlf;
@@ -222,19 +411,7 @@ void write(const QString& path, QStringView section, QStringView key, QStringVie
         doc.lines.push_back(u'[' + section.toString() + u']' + Crlf);
         doc.lines.push_back(entry);
     }
-
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        throw StorageError(path, out.errorString());
-    const QByteArray bytes = serialize(doc);
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw StorageError(path, reason);
-    }
-    if (!out.commit())
-        throw StorageError(path, out.errorString());
+    replaceWith(path, serialize(doc));
 }
 
 } // namespace IniFile

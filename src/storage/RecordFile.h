@@ -1,27 +1,46 @@
 #pragma once
 
-#include <QFile>
+#include "NativeFile.h"
+
 #include <QString>
 
+#include <chrono>
+
 // A file of fixed-size records, open for one operation. Positions are 0-based
-// record indexes; every failure throws StorageError. The file is locked for
-// as long as this object lives, so that workstations sharing the program
-// folder never interleave their operations, and it is closed on every path.
+// record indexes; every failure throws StorageError.
+//
+// Workstations share the program folder, so every operation holds an
+// operating-system lock on the file: shared for reading, exclusive for
+// writing. A writer that waits keeps new readers out, so it gets the file
+// as soon as the readers already inside are done; no wait lasts longer than
+// lockWait(), after which the operation fails as any other.
+//
+// Every write is all-or-nothing, even when the process dies or the power
+// goes half way: before the record is touched, what it held is put in a
+// small journal beside the file ("2024.fdm.jnl"), flushed to the disk, and
+// removed once the record has reached the disk. A journal found later
+// belongs to a save that never reported success: the next operation that may
+// write puts the old bytes back and removes it. The record file itself keeps
+// its exact format; a program that does not know the journal sees a file that
+// is complete at all times but the moment of a crash.
 class RecordFile
 {
 public:
-    enum class Access
+    enum class Mode
     {
-        OpenOrCreate, // read and write; a missing file is created empty
-        ReadOnly,     // for readers that must not create or change anything
-    };
-    enum class Lock
-    {
-        Shared,
-        Exclusive
+        // Reading only. A missing file is created empty where the folder
+        // allows it, and reads as empty where it does not.
+        Read,
+        // Reading and writing; a missing file is created empty. A file marked
+        // read-only is refused, even to an administrator.
+        Write,
+        // For support tools: an existing file only, never created, never
+        // changed, an unfinished save left as it is (see unfinishedSave()).
+        Inspect,
     };
 
-    RecordFile(const QString& path, int recordSize, Access access, Lock lock);
+    RecordFile(const QString& path, int recordSize, Mode mode);
+    RecordFile(const NativeFile::Path& path, int recordSize, Mode mode);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
@@ -38,21 +57,52 @@ public:
     // Reads up to maxRecords whole records from the current index into
     // records and moves on past them; returns how many, 0 at the end.
     qint64 readSome(char* records, qint64 maxRecords);
+    // The same for long reads, such as a scan: the lock is held for this
+    // block only, so that writers get their turn between two blocks; the
+    // count is taken anew each time.
+    qint64 readBlock(char* records, qint64 maxRecords);
     // Writes at the current index (replacing or appending), moves on by one,
-    // and returns only once the bytes have reached the device.
+    // and returns only once the bytes have reached the device. On failure
+    // the file is as it was, to the byte.
     void write(const char* record);
 
     // Right after reading or writing record i this is i + 1: its 1-based position.
     qint64 position() const { return m_index; }
     bool atEnd() const { return m_index == count(); }
 
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_name; }
+    // Inspect only: a save that did not finish left its journal beside the
+    // file; the record it was writing may be half new, half old until the
+    // program's next operation on the file puts it back.
+    bool unfinishedSave() const { return m_unfinished; }
+
+    // The longest wait for another workstation's lock (a few seconds).
+    static std::chrono::milliseconds lockWait();
+    static void setLockWait(std::chrono::milliseconds wait);
+
+    static NativeFile::Path nativePath(const QString& path);
+    static QString displayPath(const NativeFile::Path& path);
+    static NativeFile::Path journalPath(const NativeFile::Path& path);
 
 private:
+    void open();
+    void lockShared();
+    void lockExclusive(NativeFile::File& file);
+    void unlockAll();
+    void refreshSize();
+    void completeUnfinishedSave();
     [[noreturn]] void fail(const QString& reason) const;
+    [[noreturn]] void fail(const NativeFile::Error& error) const;
 
-    QFile m_file;
+    NativeFile::Path m_native;
+    NativeFile::Path m_journal;
+    QString m_name;
+    NativeFile::File m_file;
     int m_recordSize;
+    Mode m_mode;
+    bool m_absent = false; // Read of a missing file in a folder that is read-only
+    bool m_locked = false;
+    bool m_unfinished = false;
     // Known once the lock is held: nobody else changes the file while we do.
     qint64 m_size = 0;
     qint64 m_index = 0;

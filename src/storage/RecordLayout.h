@@ -53,6 +53,9 @@ struct RecordLayout
 {
     std::span<const FieldSpec> fields;
     int size;
+    // The fields the program will not save empty: a record with all of them
+    // blank was not written by it.
+    std::span<const std::string_view> required = {};
 
     // -1 when there is no field of that name.
     int indexOf(QStringView name) const;

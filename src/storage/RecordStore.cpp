@@ -9,8 +9,7 @@
 namespace RecordStore {
 namespace {
 
-using Access = RecordFile::Access;
-using Lock = RecordFile::Lock;
+using Mode = RecordFile::Mode;
 
 constexpr qint64 ScanBlockBytes = 64 * 1024;
 
@@ -18,19 +17,19 @@ constexpr qint64 ScanBlockBytes = 64 * 1024;
 
 qint64 count(const QString& path, int recordSize)
 {
-    return RecordFile(path, recordSize, Access::OpenOrCreate, Lock::Shared).count();
+    return RecordFile(path, recordSize, Mode::Read).count();
 }
 
 void read(const QString& path, qint64 position, Record& into)
 {
-    RecordFile file(path, into.size(), Access::OpenOrCreate, Lock::Shared);
+    RecordFile file(path, into.size(), Mode::Read);
     file.seek(position - 1);
     file.read(into.data());
 }
 
 void overwrite(const QString& path, qint64 position, const Record& record)
 {
-    RecordFile file(path, record.size(), Access::OpenOrCreate, Lock::Exclusive);
+    RecordFile file(path, record.size(), Mode::Write);
     // Overwriting never extends the file: position count + 1 would be an append.
     if (position < 1 || position > file.count())
         throw StorageError(path, QStringLiteral("no record at position %1").arg(position));
@@ -42,7 +41,7 @@ qint64 append(const QString& path, const Record& record)
 {
     // Counting and writing under one exclusive lock: two workstations
     // appending at once each get their own position.
-    RecordFile file(path, record.size(), Access::OpenOrCreate, Lock::Exclusive);
+    RecordFile file(path, record.size(), Mode::Write);
     file.seek(file.count());
     file.write(record.data());
     return file.position();
@@ -50,16 +49,18 @@ qint64 append(const QString& path, const Record& record)
 
 void scan(const QString& path, Record& buffer, const std::function<bool(qint64)>& visit)
 {
-    RecordFile file(path, buffer.size(), Access::OpenOrCreate, Lock::Shared);
+    RecordFile file(path, buffer.size(), Mode::Read);
     // Many records per system call, through a block of fixed size: memory
     // stays the same whatever the size of the file. The visitor sees each
-    // record where it lies in the block.
+    // record where it lies in the block, with the file unlocked: a save from
+    // another workstation waits for one block at most, however long the scan
+    // or whatever the visitor does.
     const auto size = std::size_t(buffer.size());
     const qint64 perBlock = std::max<qint64>(1, ScanBlockBytes / buffer.size());
     std::vector<char> block(std::size_t(perBlock) * size + Record::Padding);
     RecordScanView view(buffer);
     qint64 position = 0;
-    while (const qint64 n = file.readSome(block.data(), perBlock)) {
+    while (const qint64 n = file.readBlock(block.data(), perBlock)) {
         for (qint64 i = 0; i < n; ++i) {
             view.show(block.data() + std::size_t(i) * size);
             if (!visit(++position))

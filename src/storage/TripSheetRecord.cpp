@@ -2,7 +2,7 @@
 
 const RecordLayout& TripSheetFields::layout()
 {
-    static const RecordLayout l{Table, RecordSize};
+    static const RecordLayout l{Table, RecordSize, Required};
     return l;
 }
 

@@ -79,6 +79,11 @@ static_assert(offsetOf("Stazione03") == 3119 && offsetOf("Litri01") == 3240);
 static_assert(offsetOf("Importo03") == 3281 && offsetOf("LitriTot") == 3294);
 static_assert(offsetOf("ImportoTot") == 3305 && offsetOf("KmPercorsi") == 3352);
 
+// Required on saving, in the order the editor checks them.
+inline constexpr std::array<std::string_view, 8> Required = {
+    "NumFoglio",  "DataApertura", "OraApertura", "Ufficio",
+    "Conduttore", "TelCel",       "Veicolo",     "Targa"};
+
 const RecordLayout& layout();
 
 // The field of a leg or refuelling stop: ("DataPar", 3) -> "DataPar03".

@@ -52,12 +52,10 @@ qint64 save(const QString& archivePath, const QString& position, const TripSheet
 
 Browse browse(const QString& archivePath, Move move, const QString& position)
 {
-    using Access = RecordFile::Access;
-    using Lock = RecordFile::Lock;
     Browse result;
     const QStringView pos = ShortText::trimmed(position);
     // On the first sheet, Previous has nowhere to go and looks at nothing else.
-    RecordFile file(archivePath, TripSheetFields::RecordSize, Access::OpenOrCreate, Lock::Shared);
+    RecordFile file(archivePath, TripSheetFields::RecordSize, RecordFile::Mode::Read);
     if (move == Move::Previous && pos == u"1")
         return result;
 

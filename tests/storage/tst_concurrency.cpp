@@ -1,20 +1,109 @@
-// Workstations sharing the program folder: two processes appending to the
-// same archive at the same moment must each keep every one of their sheets.
+// Workstations sharing the program folder, played by other processes: no
+// save is lost or mixed with another, none waits without end, and a save
+// gets its turn next to readers that never stop.
+#include "IniFile.h"
+#include "RecordFile.h"
+#include "StorageError.h"
 #include "TripSheetArchive.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A worker process, killed when the test is done with it.
+class Worker
+{
+public:
+    explicit Worker(const QStringList& args)
+    {
+        m_process.start(QStringLiteral(STORAGE_WORKER), args);
+    }
+    ~Worker()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    bool waitUntilReady()
+    {
+        while (!m_output.contains("ready\n")) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+            m_output += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+    QProcess& process() { return m_process; }
+    QByteArray output()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The version a sheet written by the "saves" worker holds, or -1 when its
+// fields hold more than one version's letter (a record mixed from two saves).
+int versionOf(const TripSheetRecord& r)
+{
+    const QString first = r.text(1);
+    if (first.isEmpty())
+        return -1;
+    const QChar letter = first[0];
+    const auto& fields = TripSheetFields::Table;
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        if (r.text(int(i)) != QString(fields[i].capacity, letter))
+            return -1;
+    }
+    bool ok = false;
+    const int v = r.text(0).toInt(&ok);
+    if (!ok || QChar(u'A' + v % 26) != letter)
+        return -1;
+    return v;
+}
+
+int lastAck(const QByteArray& output)
+{
+    int v = 0;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("ack "))
+            v = line.mid(4).toInt();
+    }
+    return v;
+}
+
+} // namespace
 
 class TestConcurrency : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { RecordFile::setLockWait(5000ms); }
+
     void concurrentAppendsLoseNothing();
+    void killedSavesLeaveWholeRecords();
+    void waitsForABusyFileAreBounded_data();
+    void waitsForABusyFileAreBounded();
+    void aSaveGetsItsTurnNextToBusyScanners();
+    void concurrentSettingsWritersKeepEveryKey();
 };
 
 void TestConcurrency::concurrentAppendsLoseNothing()
@@ -23,15 +112,12 @@ void TestConcurrency::concurrentAppendsLoseNothing()
     const QString archive = dir.filePath(u"2024.fdm"_s);
     constexpr int PerProcess = 300;
 
-    QProcess a;
-    QProcess b;
-    const QString worker = QStringLiteral(APPEND_WORKER);
-    a.start(worker, {archive, u"A"_s, QString::number(PerProcess)});
-    b.start(worker, {archive, u"B"_s, QString::number(PerProcess)});
-    QVERIFY(a.waitForFinished(120000));
-    QVERIFY(b.waitForFinished(120000));
-    QCOMPARE(a.exitCode(), 0);
-    QCOMPARE(b.exitCode(), 0);
+    Worker a({u"append"_s, archive, u"A"_s, QString::number(PerProcess)});
+    Worker b({u"append"_s, archive, u"B"_s, QString::number(PerProcess)});
+    QVERIFY(a.process().waitForFinished(120000));
+    QVERIFY(b.process().waitForFinished(120000));
+    QCOMPARE(a.process().exitCode(), 0);
+    QCOMPARE(b.process().exitCode(), 0);
 
     QCOMPARE(TripSheetArchive::count(archive), 2 * PerProcess);
     QSet<QString> numbers;
@@ -45,6 +131,155 @@ void TestConcurrency::concurrentAppendsLoseNothing()
             QVERIFY2(numbers.contains(n), qPrintable(n + u" was lost"_s));
         }
     }
+}
+
+// A workstation killed at a random moment of its saves, many times over:
+// the next operation finds every record whole, each save that was
+// acknowledged is there, and the one under way is either done or not.
+// VELANDRA_KILLS sets how many kills (a long run for a release).
+void TestConcurrency::killedSavesLeaveWholeRecords()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"2024.fdm"_s);
+    TripSheetRecord first;
+    first.setText(u"NumFoglio", u"0");
+    TripSheetArchive::append(archive, first);
+
+    const int kills = qEnvironmentVariableIsSet("VELANDRA_KILLS")
+                          ? qEnvironmentVariableIntValue("VELANDRA_KILLS")
+                          : 60;
+    auto* random = QRandomGenerator::global();
+    for (int k = 0; k < kills; ++k) {
+        const qint64 before = TripSheetArchive::count(archive);
+        int acked = 0;
+        {
+            Worker w({u"saves"_s, archive});
+            QVERIFY(w.waitUntilReady());
+            std::this_thread::sleep_for(std::chrono::microseconds(random->bounded(30000)));
+            w.process().kill();
+            QVERIFY(w.process().waitForFinished(10000));
+            acked = lastAck(w.output());
+        }
+        // The first operation after the crash puts an unfinished save back.
+        const qint64 after = TripSheetArchive::count(archive);
+        QVERIFY2(after == before + acked || after == before + acked + 1,
+                 qPrintable(u"kill %1: %2 records after %3 and %4 acknowledged saves"_s.arg(k)
+                                .arg(after)
+                                .arg(before)
+                                .arg(acked)));
+        if (before > 1 || acked > 0) {
+            const int v = versionOf(TripSheetArchive::read(archive, 1));
+            QVERIFY2(v >= 0, qPrintable(u"kill %1: record 1 is mixed"_s.arg(k)));
+            if (acked > 0)
+                QVERIFY2(
+                    v == acked || v == acked + 1,
+                    qPrintable(u"kill %1: record 1 holds %2 after %3"_s.arg(k).arg(v).arg(acked)));
+        }
+        for (qint64 p = before + 1; p <= after; ++p) {
+            const int v = versionOf(TripSheetArchive::read(archive, p));
+            QVERIFY2(v == int(p - before),
+                     qPrintable(u"kill %1: appended record %2 holds %3"_s.arg(k).arg(p).arg(v)));
+        }
+        QVERIFY(!QFile::exists(archive + u".jnl"_s));
+        // Each round starts from a small archive.
+        if (after > 50) {
+            QFile f(archive);
+            QVERIFY(f.resize(qint64(TripSheetFields::RecordSize)));
+        }
+    }
+}
+
+void TestConcurrency::waitsForABusyFileAreBounded_data()
+{
+    QTest::addColumn<std::function<void(const QString&)>>("operation");
+    QTest::newRow("count") << std::function<void(const QString&)>(
+        [](const QString& p) { TripSheetArchive::count(p); });
+    QTest::newRow("read") << std::function<void(const QString&)>(
+        [](const QString& p) { TripSheetArchive::read(p, 1); });
+    QTest::newRow("scan") << std::function<void(const QString&)>([](const QString& p) {
+        TripSheetArchive::scan(p, [](qint64, const TripSheetRecord&) { return true; });
+    });
+    QTest::newRow("overwrite") << std::function<void(const QString&)>(
+        [](const QString& p) { TripSheetArchive::overwrite(p, 1, TripSheetRecord()); });
+    QTest::newRow("append") << std::function<void(const QString&)>(
+        [](const QString& p) { TripSheetArchive::append(p, TripSheetRecord()); });
+}
+
+// Another workstation that keeps the file (hung, or paused in a debugger):
+// the operation gives up after the wait and says so, so the user can retry.
+void TestConcurrency::waitsForABusyFileAreBounded()
+{
+    QFETCH(std::function<void(const QString&)>, operation);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"2024.fdm"_s);
+    TripSheetArchive::append(archive, TripSheetRecord());
+
+    Worker holder({u"hold"_s, archive});
+    QVERIFY(holder.waitUntilReady());
+    RecordFile::setLockWait(300ms);
+    QVERIFY_THROWS_EXCEPTION(StorageError, operation(archive));
+    QCOMPARE(holder.process().state(), QProcess::Running);
+
+    holder.process().kill();
+    holder.process().waitForFinished(10000);
+    // Once it is gone, the same operation goes through.
+    operation(archive);
+}
+
+// Two workstations scanning back to back, without a pause: saves still get
+// the file between two blocks of a scan, long before the scanners stop.
+void TestConcurrency::aSaveGetsItsTurnNextToBusyScanners()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"2024.fdm"_s);
+    {
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const TripSheetRecord blank;
+        for (int i = 0; i < 3000; ++i)
+            f.write(blank.data(), blank.size());
+    }
+    Worker a({u"scan"_s, archive});
+    Worker b({u"scan"_s, archive});
+    QVERIFY(a.waitUntilReady());
+    QVERIFY(b.waitUntilReady());
+
+    for (int i = 0; i < 20; ++i) {
+        TripSheetRecord r;
+        r.setText(u"NumFoglio", QString::number(i));
+        TripSheetArchive::append(archive, r); // throws after the wait
+    }
+    QCOMPARE(a.process().state(), QProcess::Running);
+    QCOMPARE(b.process().state(), QProcess::Running);
+    QCOMPARE(TripSheetArchive::count(archive), 3020);
+}
+
+// The settings file shared by workstations: each one's changes survive the
+// others' (read, change and replace happen one workstation at a time), and
+// a replaced file leaves nothing behind it.
+void TestConcurrency::concurrentSettingsWritersKeepEveryKey()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"Fogli_di_Marcia.ini"_s);
+    constexpr int Writers = 4;
+    constexpr int PerWriter = 50;
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int w = 0; w < Writers; ++w)
+        workers.push_back(std::make_unique<Worker>(
+            QStringList{u"ini"_s, ini, u"W%1"_s.arg(w), QString::number(PerWriter)}));
+    for (auto& w : workers) {
+        QVERIFY(w->process().waitForFinished(120000));
+        QCOMPARE(w->process().exitCode(), 0);
+    }
+    for (int w = 0; w < Writers; ++w) {
+        for (int i = 1; i <= PerWriter; ++i) {
+            const QString key = u"W%1-%2"_s.arg(w).arg(i);
+            QVERIFY2(IniFile::read(ini, u"Chiavi", key) == QString::number(i),
+                     qPrintable(key + u" was lost"_s));
+        }
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QCOMPARE(left, (QStringList{u"Fogli_di_Marcia.ini"_s, u"Fogli_di_Marcia.ini.lock"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestConcurrency)

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "RecordFile.h"
 #include "StorageError.h"
+#include "StorageFaults.h"
 #include "TripSheetArchive.h"
 
 #include <QDir>
@@ -12,7 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(StorageFaults::Stage)
+Q_DECLARE_METATYPE(StorageFaults::Effect)
 
 class TestRecordFile : public QObject
 {
@@ -34,6 +44,13 @@ private Q_SLOTS:
     void missingFolderFails();
     void failedWriteIsReported();
     void readOnlyAccessNeitherCreatesNorWrites();
+    void readOnlyArchiveIsReadNotWritten();
+    void missingArchiveInReadOnlyFolderReadsEmpty();
+    void interruptedSaveLeavesTheOldRecord_data();
+    void interruptedSaveLeavesTheOldRecord();
+    void unfinishedSaveIsPutBackByAnyOperation_data();
+    void unfinishedSaveIsPutBackByAnyOperation();
+    void scanDoesNotHoldTheFileWhileVisiting();
     void scanVisitsEveryRecordInOrder();
     void scanStopsWhenAsked();
     void duplicateNumbersAreKeptApart();
@@ -156,7 +173,7 @@ void TestRecordFile::trailingBytesAreNeverRead()
     f.write(QByteArray(3000, 'z'));
     f.close();
     QVERIFY_THROWS_EXCEPTION(StorageError, TripSheetArchive::read(p, 2));
-    RecordFile file(p, 3373, RecordFile::Access::ReadOnly, RecordFile::Lock::Shared);
+    RecordFile file(p, 3373, RecordFile::Mode::Inspect);
     QCOMPARE(file.count(), 1);
     QCOMPARE(file.trailingBytes(), 3000);
 }
@@ -226,16 +243,212 @@ void TestRecordFile::failedWriteIsReported()
 void TestRecordFile::readOnlyAccessNeitherCreatesNorWrites()
 {
     const QString p = path(u"2023.fdm"_s);
-    QVERIFY_THROWS_EXCEPTION(
-        StorageError, RecordFile(p, 3373, RecordFile::Access::ReadOnly, RecordFile::Lock::Shared));
+    QVERIFY_THROWS_EXCEPTION(StorageError, RecordFile(p, 3373, RecordFile::Mode::Inspect));
     QVERIFY(!QFile::exists(p));
 
     TripSheetArchive::append(p, sheet(u"1"_s));
-    RecordFile file(p, 3373, RecordFile::Access::ReadOnly, RecordFile::Lock::Shared);
-    file.seek(file.count());
-    TripSheetRecord r;
-    QVERIFY_THROWS_EXCEPTION(StorageError, file.write(r.data()));
+    for (auto mode : {RecordFile::Mode::Inspect, RecordFile::Mode::Read}) {
+        RecordFile file(p, 3373, mode);
+        file.seek(file.count());
+        TripSheetRecord r;
+        QVERIFY_THROWS_EXCEPTION(StorageError, file.write(r.data()));
+    }
     QCOMPARE(QFileInfo(p).size(), 3373);
+}
+
+// A past year kept read-only (or on a read-only share) is browsed and
+// searched as any other; saving into it fails and changes nothing.
+void TestRecordFile::readOnlyArchiveIsReadNotWritten()
+{
+    const QString p = path(u"2020.fdm"_s);
+    TripSheetArchive::append(p, sheet(u"1"_s));
+    TripSheetArchive::append(p, sheet(u"2"_s));
+    const QByteArray before = Fixtures::readAll(p);
+    QVERIFY(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QCOMPARE(TripSheetArchive::count(p), 2);
+    QCOMPARE(TripSheetArchive::read(p, 2).text(u"NumFoglio"), u"2"_s);
+    int seen = 0;
+    TripSheetArchive::scan(p, [&](qint64, const TripSheetRecord&) { return ++seen > 0; });
+    QCOMPARE(seen, 2);
+
+    QVERIFY_THROWS_EXCEPTION(StorageError, TripSheetArchive::overwrite(p, 1, sheet(u"9"_s)));
+    QVERIFY_THROWS_EXCEPTION(StorageError, TripSheetArchive::append(p, sheet(u"9"_s)));
+    QCOMPARE(Fixtures::readAll(p), before);
+    QVERIFY(!QFile::exists(p + u".jnl"_s));
+}
+
+void TestRecordFile::missingArchiveInReadOnlyFolderReadsEmpty()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0)
+        QSKIP("the administrator may create files in any folder");
+#endif
+    const QString folder = path(u"past"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const QString p = folder + u"/2019.fdm"_s;
+    QCOMPARE(TripSheetArchive::count(p), 0);
+    int seen = 0;
+    TripSheetArchive::scan(p, [&](qint64, const TripSheetRecord&) { return ++seen > 0; });
+    QCOMPARE(seen, 0);
+    QVERIFY_THROWS_EXCEPTION(StorageError, TripSheetArchive::read(p, 1));
+    QVERIFY_THROWS_EXCEPTION(StorageError, TripSheetArchive::append(p, sheet(u"1"_s)));
+    QVERIFY(!QFile::exists(p));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestRecordFile::interruptedSaveLeavesTheOldRecord_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<StorageFaults::Stage>("stage");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<StorageFaults::Effect>("effect");
+    using S = StorageFaults::Stage;
+    using E = StorageFaults::Effect;
+    struct Step
+    {
+        const char* name;
+        S stage;
+        int bytes;
+    };
+    // 723 bytes: where the record at offset 3373 crosses a 4096-byte page,
+    // the split seen in real kills.
+    const Step steps[] = {
+        {"journal not begun", S::WriteJournal, 0},
+        {"journal half written", S::WriteJournal, 100},
+        {"journal written, not flushed", S::SyncJournal, 0},
+        {"journal flushed, folder not", S::SyncFolder, 0},
+        {"record not begun", S::WriteRecord, 0},
+        {"record cut at a page", S::WriteRecord, 723},
+        {"record short of one byte", S::WriteRecord, 3372},
+        {"record written, not flushed", S::SyncRecord, 0},
+        {"record flushed, journal kept", S::RemoveJournal, 0},
+    };
+    for (bool append : {false, true}) {
+        for (const Step& st : steps) {
+            for (E effect : {E::Crash, E::Fail}) {
+                QTest::addRow("%s, %s, %s", append ? "append" : "overwrite", st.name,
+                              effect == E::Crash ? "crash" : "full disk")
+                    << append << st.stage << st.bytes << effect;
+            }
+        }
+    }
+}
+
+// A save stopped at any step, by a crash or by a full disk: the file is
+// exactly as it was, with nothing beside it, once the next operation has
+// run; a full disk is reported with the system's own reason.
+void TestRecordFile::interruptedSaveLeavesTheOldRecord()
+{
+    QFETCH(bool, append);
+    QFETCH(StorageFaults::Stage, stage);
+    QFETCH(int, bytes);
+    QFETCH(StorageFaults::Effect, effect);
+
+    const QString p = path(u"2024.fdm"_s);
+    for (int i = 1; i <= 3; ++i)
+        TripSheetArchive::append(p, sheet(QString::number(i)));
+    // An earlier incomplete record, which an append writes over.
+    if (append) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(500, 'z'));
+    }
+    const QByteArray before = Fixtures::readAll(p);
+    TripSheetRecord next = sheet(u"new"_s);
+    next.setText(u"Ufficio", QString(120, u'N'));
+
+    StorageFaults::arm(stage, std::size_t(bytes), effect);
+    bool crashed = false;
+    try {
+        if (append)
+            TripSheetArchive::append(p, next);
+        else
+            TripSheetArchive::overwrite(p, 2, next);
+        QFAIL("the save reported success");
+    } catch (const StorageFaults::SimulatedCrash&) {
+        crashed = true;
+    } catch (const StorageError& e) {
+        QCOMPARE(e.reason(), QString::fromUtf8(NativeFile::noSpace().text.c_str()));
+    }
+    StorageFaults::disarm();
+    QCOMPARE(crashed, effect == StorageFaults::Effect::Crash);
+    if (!crashed)
+        QCOMPARE(Fixtures::readAll(p), before);
+
+    // The next operation, whatever it is, finds the file as it was.
+    QCOMPARE(TripSheetArchive::count(p), 3);
+    QCOMPARE(Fixtures::readAll(p), before);
+    QVERIFY(!QFile::exists(p + u".jnl"_s));
+    // And the save can be made again.
+    if (append)
+        QCOMPARE(TripSheetArchive::append(p, next), 4);
+    else
+        TripSheetArchive::overwrite(p, 2, next);
+    QCOMPARE(TripSheetArchive::read(p, append ? 4 : 2).text(u"Ufficio"), QString(120, u'N'));
+}
+
+// A journal left by another workstation's crash is put back by whichever
+// operation comes first, reading ones included; one that a crash cut short
+// is simply dropped, as its save never touched the record.
+void TestRecordFile::unfinishedSaveIsPutBackByAnyOperation_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("count") << 0;
+    QTest::newRow("read") << 1;
+    QTest::newRow("scan") << 2;
+    QTest::newRow("overwrite") << 3;
+}
+
+void TestRecordFile::unfinishedSaveIsPutBackByAnyOperation()
+{
+    QFETCH(int, operation);
+    const QString p = path(u"2024.fdm"_s);
+    TripSheetArchive::append(p, sheet(u"1"_s));
+    TripSheetArchive::append(p, sheet(u"2"_s));
+    const QByteArray before = Fixtures::readAll(p);
+
+    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
+    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
+                             TripSheetArchive::overwrite(p, 2, sheet(u"new"_s)));
+    QVERIFY(Fixtures::readAll(p) != before); // half new, half old, until put back
+    QVERIFY(QFile::exists(p + u".jnl"_s));
+
+    switch (operation) {
+    case 0:
+        QCOMPARE(TripSheetArchive::count(p), 2);
+        break;
+    case 1:
+        QCOMPARE(TripSheetArchive::read(p, 2).text(u"NumFoglio"), u"2"_s);
+        break;
+    case 2:
+        TripSheetArchive::scan(p, [](qint64, const TripSheetRecord&) { return true; });
+        break;
+    case 3:
+        TripSheetArchive::overwrite(p, 1, sheet(u"1"_s));
+        break;
+    }
+    QCOMPARE(Fixtures::readAll(p), before);
+    QVERIFY(!QFile::exists(p + u".jnl"_s));
+}
+
+// The visitor of a scan may take its time, or save into the same file: the
+// file is not held while it runs.
+void TestRecordFile::scanDoesNotHoldTheFileWhileVisiting()
+{
+    const QString p = path(u"2024.fdm"_s);
+    for (int i = 1; i <= 40; ++i)
+        TripSheetArchive::append(p, sheet(QString::number(i)));
+    RecordFile::setLockWait(std::chrono::milliseconds(300));
+    qint64 appended = 0;
+    TripSheetArchive::scan(p, [&](qint64 position, const TripSheetRecord&) {
+        if (position == 1)
+            appended = TripSheetArchive::append(p, sheet(u"during"_s));
+        return true;
+    });
+    RecordFile::setLockWait(std::chrono::milliseconds(5000));
+    QCOMPARE(appended, 41);
 }
 
 void TestRecordFile::scanVisitsEveryRecordInOrder()
