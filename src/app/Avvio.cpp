@@ -72,14 +72,18 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     top->addWidget(imgGuida, 0, Qt::AlignTop);
 
     // The two applications.
-    auto* imgApp01 = new PictureButton(
-        QStringLiteral("imgApp01"),
-        Widgets::roundPicture(QStringLiteral(":/assets/conducente.svg"), 220), this);
+    auto roundPicture = [this](const char* name, const char* asset) {
+        return new PictureButton(
+            QLatin1StringView(name),
+            [asset](qreal ratio) {
+                return Widgets::roundPicture(QLatin1StringView(asset), 220, ratio);
+            },
+            QSize(220, 220), this);
+    };
+    auto* imgApp01 = roundPicture("imgApp01", ":/assets/conducente.svg");
     auto* btnApp01 =
         new PictureButton(QStringLiteral("btnApp01"), QStringLiteral("ARCHIVIO CONDUTTORI"), this);
-    auto* imgApp02 =
-        new PictureButton(QStringLiteral("imgApp02"),
-                          Widgets::roundPicture(QStringLiteral(":/assets/mappa.svg"), 220), this);
+    auto* imgApp02 = roundPicture("imgApp02", ":/assets/mappa.svg");
     auto* btnApp02 = new PictureButton(QStringLiteral("btnApp02"),
                                        QStringLiteral("GESTIONE FOGLI DI MARCIA"), this);
     auto* apps = new QHBoxLayout;

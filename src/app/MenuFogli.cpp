@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,10 +42,12 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     imgTitolo->setFont(Widgets::font(u"Tahoma", 36, true));
     imgTitolo->setStyleSheet(QStringLiteral("color: white;"));
     auto picture = [this](const char* name, const char* asset) {
-        auto* p = new QLabel(this);
-        p->setObjectName(QLatin1StringView(name));
-        p->setPixmap(Widgets::roundPicture(QLatin1StringView(asset), 180));
-        return p;
+        return new Picture(
+            QLatin1StringView(name),
+            [asset](qreal ratio) {
+                return Widgets::roundPicture(QLatin1StringView(asset), 180, ratio);
+            },
+            QSize(180, 180), this);
     };
     auto* pictures = new QHBoxLayout;
     pictures->addStretch(1);

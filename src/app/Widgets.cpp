@@ -1,19 +1,19 @@
 #include "Widgets.h"
 
 #include "FocusFrame.h"
+#include "PictureButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,17 +124,36 @@ QFrame* whiteBox(QWidget* parent, const char* name, int radius)
     return f;
 }
 
-QPixmap roundPicture(const QString& asset, int diameter)
+QPixmap svgPicture(const QString& asset, QSize size, qreal devicePixelRatio)
 {
-    const QPixmap square = QIcon(asset).pixmap(diameter, diameter);
-    QPixmap round(square.size());
-    round.fill(Qt::transparent);
+    QPixmap picture((QSizeF(size) * devicePixelRatio).toSize());
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QSvgRenderer svg(asset);
+    QPainter painter(&picture);
+    svg.render(&painter, QRectF(QPointF(), QSizeF(size)));
+    return picture;
+}
+
+QPixmap roundPicture(const QString& asset, int diameter, qreal devicePixelRatio)
+{
+    const QSize size(diameter, diameter);
+    QPixmap round = svgPicture(asset, size, devicePixelRatio);
+    // A clip path would cut the edge without smoothing it: keep the picture
+    // where a smoothed disc covers it instead.
+    QPixmap disc(round.size());
+    disc.setDevicePixelRatio(devicePixelRatio);
+    disc.fill(Qt::transparent);
+    {
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(QPointF(), QSizeF(size)).adjusted(1, 1, -1, -1));
+    }
     QPainter painter(&round);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(round.rect()).adjusted(1, 1, -1, -1));
-    painter.setClipPath(circle);
-    painter.drawPixmap(0, 0, square);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawPixmap(0, 0, disc);
     return round;
 }
 
@@ -142,8 +161,8 @@ QWidget* padlockPicture(QWidget* parent, const QString& heading, const QString& 
 {
     auto* picture = new QWidget(parent);
     picture->setObjectName(QStringLiteral("imgLogo"));
-    auto* padlock = new QLabel(picture);
-    padlock->setPixmap(QIcon(QStringLiteral(":/assets/padlock.svg")).pixmap(72, 72));
+    auto* padlock = new Picture(QStringLiteral("imgLucchetto"),
+                                QStringLiteral(":/assets/padlock.svg"), QSize(72, 72), picture);
     auto* title = new QLabel(heading, picture);
     title->setFont(font(u"Verdana", 18, true));
     auto* body = new QLabel(text, picture);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 class QFrame;
@@ -34,8 +35,11 @@ QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit);
 // text's length for as long as it holds it: showing a value must never cut
 // it, or the cut value would be written back.
 void showStored(QLineEdit* edit, const QString& text, int maxLength);
-// A picture cut to a circle, as the photographs of the start screen are.
-QPixmap roundPicture(const QString& asset, int diameter);
+// An SVG asset drawn at a logical size for a device pixel ratio: the pixmap
+// has size * ratio pixels and that ratio, so it shows sharp at its size.
+QPixmap svgPicture(const QString& asset, QSize size, qreal devicePixelRatio);
+// The same cut to a circle, as the photographs of the start screen are.
+QPixmap roundPicture(const QString& asset, int diameter, qreal devicePixelRatio);
 // The steel-blue to white background of the screens and some dialogs.
 void setGradientBackground(QWidget* window);
 // A white box with rounded corners, to frame a group of controls.

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Picture
+struct CommandPicture
 {
     PictureButton* TfrmFogli::Commands::*member;
     const char* name;
@@ -22,7 +22,7 @@ using C = TfrmFogli::Commands;
 
 // The command pictures: control, picture, and what the status line says
 // while the pointer is over it.
-const Picture Pictures[] = {
+const CommandPicture Pictures[] = {
     {&C::cmdNuovo, "cmdNuovo", "nuovo",
      u"Prepara la schermata per l'emissione di un nuovo Foglio di Marcia."},
     {&C::cmdSalva, "cmdSalva", "salva", u"Salva o aggiorna il Foglio di Marcia corrente."},
@@ -50,7 +50,7 @@ const Picture Pictures[] = {
 
 void TfrmFogli::Commands::build(QWidget* parent)
 {
-    for (const Picture& p : Pictures) {
+    for (const CommandPicture& p : Pictures) {
         this->*p.member = new PictureButton(QLatin1StringView(p.name),
                                             u":/assets/"_s + QLatin1StringView(p.asset) + u".svg"_s,
                                             QSize(36, 36), parent);
@@ -80,7 +80,7 @@ std::vector<std::vector<QWidget*>> TfrmFogli::Commands::groups() const
 std::vector<std::pair<QWidget*, QString>> TfrmFogli::Commands::hoverTexts() const
 {
     std::vector<std::pair<QWidget*, QString>> texts;
-    for (const Picture& p : Pictures)
+    for (const CommandPicture& p : Pictures)
         texts.emplace_back(this->*p.member, QString::fromUtf16(p.hover));
     texts.emplace_back(impConduttore, u"Importa i dati dall'archivio dei conduttori."_s);
     texts.emplace_back(btnCalcolaRif, u"Calcola il totale dei litri di carburante e l'importo "

@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,10 +100,8 @@ QFrame* section(QWidget* parent, const char* name, std::initializer_list<Column>
 // A small picture of a section; the pointer over it empties the status line.
 QLabel* icon(QWidget* parent, const char* name, const QString& asset)
 {
-    QLabel* l = Widgets::label(parent, name, QString());
-    l->setPixmap(QIcon(u":/assets/"_s + asset + u".svg"_s).pixmap(28, 28));
-    l->setFixedSize(28, 28);
-    return l;
+    return new Picture(QLatin1StringView(name), u":/assets/"_s + asset + u".svg"_s, QSize(28, 28),
+                       parent);
 }
 
 struct FieldColumn

@@ -3,6 +3,7 @@
 #include "FieldEntry.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "PictureButton.h"
 #include "Platform.h"
 #include "SheetMath.h"
 #include "SheetOps.h"
@@ -13,7 +14,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,8 +48,7 @@ TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::Fix
     s1->addWidget(imgLogo);
 
     QFrame* shpSezione02 = Widgets::whiteBox(this, "shpSezione02", 6);
-    auto* icoMano = Widgets::label(shpSezione02, "icoMano", QString());
-    icoMano->setPixmap(QIcon(u":/assets/mano.svg"_s).pixmap(40, 40));
+    auto* icoMano = new Picture(u"icoMano"_s, u":/assets/mano.svg"_s, QSize(40, 40), shpSezione02);
     auto* grp = new QGroupBox(u" Inizia numerazione da: "_s, shpSezione02);
     grp->setObjectName(u"grpNumerazione"_s);
     m_txtInizio = new QLineEdit(u"1"_s);
