@@ -1,6 +1,9 @@
 // velandra-archive, run as support staff run it.
+#include "ArchiveTool.h"
 #include "DriverRegistry.h"
 #include "Fixtures.h"
+#include "RecordFile.h"
+#include "StorageFaults.h"
 #include "TripSheetArchive.h"
 
 #include <QJsonDocument>
@@ -8,6 +11,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +33,12 @@ private Q_SLOTS:
     void checkReportsDamage();
     void refusesBadCommandLinesAndMissingFiles_data();
     void refusesBadCommandLinesAndMissingFiles();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void lostOutputIsAFailure();
+    void opensAnyNameTheSystemCan();
+    void checkListsRecordsTheProgramCannotHaveSaved();
+    void checkReportsAnUnfinishedSaveAndLeavesIt();
 
 private:
     struct Result
@@ -93,7 +109,9 @@ void TestArchiveTool::dumpsTheDriverRegistryByItsName()
 void TestArchiveTool::checkOfASoundFilePasses()
 {
     const QString path = m_dir->filePath(u"2024.fdm"_s);
-    TripSheetArchive::append(path, TripSheetRecord());
+    TripSheetRecord r;
+    r.setText(u"NumFoglio", u"1");
+    TripSheetArchive::append(path, r);
     const Result res = run({u"check"_s, path});
     QCOMPARE(res.exitCode, 0);
     QVERIFY(res.out.contains("1 whole records"));
@@ -145,6 +163,139 @@ void TestArchiveTool::refusesBadCommandLinesAndMissingFiles()
     QCOMPARE(res.exitCode, 2);
     QVERIFY(!res.err.isEmpty());
     QVERIFY(!QFile::exists(m_dir->filePath(u"1999.fdm"_s)));
+}
+
+void TestArchiveTool::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("path");
+#ifdef Q_OS_LINUX
+    QTest::newRow("a named pipe") << u"FIFO"_s;
+    QTest::newRow("a device that never ends") << u"/dev/zero"_s;
+    QTest::newRow("a file the system makes up") << u"/proc/self/status"_s;
+#endif
+    QTest::newRow("a folder") << u"FOLDER"_s;
+}
+
+// Support staff point the tool at the wrong thing: it says so at once, and
+// never hangs on a pipe or reads a device as an empty archive.
+void TestArchiveTool::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, path);
+    if (path == u"FIFO") {
+        path = m_dir->filePath(u"2024.fdm"_s);
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    } else if (path == u"FOLDER") {
+        path = m_dir->filePath(u"2024.fdm"_s);
+        QVERIFY(QDir(m_dir->path()).mkdir(u"2024.fdm"_s));
+    }
+    for (const QString& command : {u"dump"_s, u"check"_s}) {
+        const Result res = run({command, path});
+        QCOMPARE(res.exitCode, 2);
+        QVERIFY(!res.err.isEmpty());
+        QVERIFY(!res.out.contains("whole records"));
+    }
+}
+
+void TestArchiveTool::lostOutputIsAFailure()
+{
+#ifdef Q_OS_LINUX
+    const QString path = m_dir->filePath(u"2024.fdm"_s);
+    for (int i = 0; i < 3; ++i)
+        TripSheetArchive::append(path, TripSheetRecord());
+    for (const QString& command : {u"dump"_s, u"check"_s}) {
+        QProcess p;
+        p.setStandardOutputFile(u"/dev/full"_s);
+        p.start(QStringLiteral(ARCHIVE_TOOL), {command, path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("output could not be written"));
+    }
+#else
+    QSKIP("needs /dev/full");
+#endif
+}
+
+// A name in another encoding than the system's (copied from an old disk):
+// the tool gets the bytes of its command line and opens the file by them.
+void TestArchiveTool::opensAnyNameTheSystemCan()
+{
+#ifdef Q_OS_UNIX
+    const NativeFile::Path name =
+        RecordFile::nativePath(m_dir->path()) + std::string("/anno \xE0\xFF.fdm");
+    {
+        NativeFile::File f;
+        QVERIFY(!f.open(name, NativeFile::Open::WriteTruncate).failed());
+        TripSheetRecord r;
+        r.setText(u"NumFoglio", u"77");
+        std::size_t written = 0;
+        QVERIFY(!f.writeAt(0, r.data(), std::size_t(r.size()), written).failed());
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), &std::fclose);
+    QCOMPARE(ArchiveTool::run({"dump", name}, out.get(), err.get()), 0);
+    std::rewind(out.get());
+    char line[256] = {};
+    QVERIFY(std::fgets(line, sizeof line, out.get()) != nullptr);
+    QVERIFY(QByteArray(line).startsWith("{\"_position\":1,\"NumFoglio\":\"77\""));
+    NativeFile::remove(name); // a name Qt could not remove when cleaning up
+#else
+    QSKIP("Windows names are UTF-16 throughout");
+#endif
+}
+
+void TestArchiveTool::checkListsRecordsTheProgramCannotHaveSaved()
+{
+    const QString path = m_dir->filePath(u"2024.fdm"_s);
+    TripSheetRecord r;
+    r.setText(u"NumFoglio", u"1");
+    TripSheetArchive::append(path, r);
+    // A record of zeros, as a crash can leave on some file systems, and one
+    // whose required fields hold only blanks.
+    TripSheetArchive::append(path, TripSheetRecord());
+    TripSheetRecord blanks;
+    blanks.setText(u"NumFoglio", u"   ");
+    blanks.setText(u"LuogoPar01", u"Milano");
+    TripSheetArchive::append(path, blanks);
+
+    const Result res = run({u"check"_s, path});
+    QCOMPARE(res.exitCode, 1);
+    QVERIFY(!res.out.contains("record 1: suspicious"));
+    QVERIFY(res.out.contains("record 2: suspicious"));
+    QVERIFY(res.out.contains("record 3: suspicious"));
+    QVERIFY(res.out.contains("2 problems found"));
+
+    const QString drivers = m_dir->filePath(u"Conducenti.pro"_s);
+    DriverRecord d;
+    d.setText(u"Targa", u"AB123CD");
+    DriverRegistry::append(drivers, d);
+    DriverRegistry::append(drivers, DriverRecord());
+    const Result reg = run({u"check"_s, drivers});
+    QVERIFY(!reg.out.contains("record 1: suspicious"));
+    QVERIFY(reg.out.contains("record 2: suspicious"));
+}
+
+// The tool looks, it never repairs: a save cut short by a crash is reported
+// and left for the program, which puts the record back on its next operation.
+void TestArchiveTool::checkReportsAnUnfinishedSaveAndLeavesIt()
+{
+    const QString path = m_dir->filePath(u"2024.fdm"_s);
+    TripSheetRecord r;
+    r.setText(u"NumFoglio", u"1");
+    TripSheetArchive::append(path, r);
+    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 100, StorageFaults::Effect::Crash);
+    r.setText(u"NumFoglio", u"2");
+    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
+                             TripSheetArchive::overwrite(path, 1, r));
+    const QByteArray file = Fixtures::readAll(path);
+    const QByteArray journal = Fixtures::readAll(path + u".jnl"_s);
+
+    const Result res = run({u"check"_s, path});
+    QCOMPARE(res.exitCode, 1);
+    QVERIFY(res.out.contains("unfinished save"));
+    QCOMPARE(Fixtures::readAll(path), file);
+    QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
 }
 
 QTEST_GUILESS_MAIN(TestArchiveTool)

@@ -1,7 +1,9 @@
 // The settings file and the password store as Windows reads and writes them.
 #include "Fixtures.h"
 #include "IniFile.h"
+#include "NativeFile.h"
 #include "StorageError.h"
+#include "StorageFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,31 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(StorageFaults::Stage)
+Q_DECLARE_METATYPE(StorageFaults::Effect)
+
+namespace {
+
+// The bytes of a text in one of the encodings a settings file may be in.
+QByteArray encoded(const QString& text, const QByteArray& encoding)
+{
+    if (encoding == "utf-8") {
+        return text.toUtf8();
+    }
+    QByteArray out;
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        if (encoding == "utf-16le")
+            out.append(lo).append(hi);
+        else
+            out.append(hi).append(lo);
+    }
+    return out;
+}
+
+} // namespace
 
 class TestIniFile : public QObject
 {
@@ -28,6 +55,12 @@ private Q_SLOTS:
     void lineBreaksInAValueStayOnOneLine();
     void readOnlyFileIsLeftIntactAndNamed();
     void missingFolderIsNamed();
+    void otherEncodingsAreKept_data();
+    void otherEncodingsAreKept();
+    void textNotValidInItsEncodingIsNotRewritten();
+    void interruptedWriteLeavesTheOldFile_data();
+    void interruptedWriteLeavesTheOldFile();
+    void leftoverOfAKilledWriterIsReused();
 
 private:
     QString m_path;
@@ -202,6 +235,107 @@ void TestIniFile::missingFolderIsNamed()
     const QString p = m_dir->filePath(u"gone/unins000.dll"_s);
     QVERIFY_THROWS_EXCEPTION(StorageError, IniFile::write(p, u"Accesso", u"Valore", u"00"));
     QVERIFY(!QFile::exists(p));
+}
+
+void TestIniFile::otherEncodingsAreKept_data()
+{
+    QTest::addColumn<QByteArray>("bom");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("utf-8") << QByteArray();
+    QTest::newRow("UTF-16 big-endian with its mark")
+        << QByteArray("\xFE\xFF") << QByteArray("utf-16be") << QByteArray();
+    QTest::newRow("UTF-16 without a mark")
+        << QByteArray() << QByteArray("utf-16le") << QByteArray();
+    QTest::newRow("UTF-16 big-endian without a mark")
+        << QByteArray() << QByteArray("utf-16be") << QByteArray();
+    QTest::newRow("UTF-16 of odd length")
+        << QByteArray("\xFF\xFE") << QByteArray("utf-16le") << QByteArray("\x0A");
+}
+
+// A file saved by an editor in another encoding: its first section is read,
+// and a write changes the one value and keeps the encoding, the mark and
+// every other byte (a stray last byte included).
+void TestIniFile::otherEncodingsAreKept()
+{
+    QFETCH(QByteArray, bom);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, tail);
+    const QString text =
+        u"[Fogli di Marcia]\r\nUfficio Emittente=Citt\u00E0\r\n[Altro]\r\nX=1\r\n"_s;
+    Fixtures::writeAll(m_path, bom + encoded(text, encoding) + tail);
+    QCOMPARE(IniFile::read(m_path, u"Fogli di Marcia", u"Ufficio Emittente"), u"Citt\u00E0"_s);
+    QCOMPARE(IniFile::read(m_path, u"Altro", u"X"), u"1"_s);
+
+    IniFile::write(m_path, u"Fogli di Marcia", u"Ufficio Emittente", u"\u0141\u00F3d\u017A");
+    const QString after =
+        u"[Fogli di Marcia]\r\nUfficio Emittente=\u0141\u00F3d\u017A\r\n[Altro]\r\nX=1\r\n"_s;
+    QCOMPARE(Fixtures::readAll(m_path), bom + encoded(after, encoding) + tail);
+    QCOMPARE(IniFile::read(m_path, u"Fogli di Marcia", u"Ufficio Emittente"),
+             u"\u0141\u00F3d\u017A"_s);
+}
+
+void TestIniFile::textNotValidInItsEncodingIsNotRewritten()
+{
+    const QByteArray before("\xEF\xBB\xBF[Accesso]\r\nValore=\xC3\r\n");
+    Fixtures::writeAll(m_path, before);
+    QVERIFY_THROWS_EXCEPTION(StorageError, IniFile::write(m_path, u"Accesso", u"Valore", u"00"));
+    QCOMPARE(Fixtures::readAll(m_path), before);
+}
+
+void TestIniFile::interruptedWriteLeavesTheOldFile_data()
+{
+    QTest::addColumn<StorageFaults::Stage>("stage");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<StorageFaults::Effect>("effect");
+    using S = StorageFaults::Stage;
+    using E = StorageFaults::Effect;
+    for (E effect : {E::Fail, E::Crash}) {
+        const char* how = effect == E::Crash ? "crash" : "full disk";
+        QTest::addRow("new text half written, %s", how) << S::WriteTemp << 10 << effect;
+        QTest::addRow("new text not flushed, %s", how) << S::SyncTemp << 0 << effect;
+        QTest::addRow("not yet in place, %s", how) << S::ReplaceFile << 0 << effect;
+    }
+}
+
+// A full disk or a crash while the settings are written: the old file
+// stays whole; a full disk says so in the system's words and leaves no
+// temporary file behind.
+void TestIniFile::interruptedWriteLeavesTheOldFile()
+{
+    QFETCH(StorageFaults::Stage, stage);
+    QFETCH(int, bytes);
+    QFETCH(StorageFaults::Effect, effect);
+    const QByteArray before("[Numerazione Fogli di Marcia]\r\nInizio=7\r\n");
+    Fixtures::writeAll(m_path, before);
+
+    StorageFaults::arm(stage, std::size_t(bytes), effect);
+    try {
+        IniFile::write(m_path, u"Numerazione Fogli di Marcia", u"Inizio", u"12345");
+        QFAIL("the write reported success");
+    } catch (const StorageFaults::SimulatedCrash&) {
+        QCOMPARE(effect, StorageFaults::Effect::Crash);
+    } catch (const StorageError& e) {
+        QCOMPARE(effect, StorageFaults::Effect::Fail);
+        QCOMPARE(e.reason(), QString::fromUtf8(NativeFile::noSpace().text.c_str()));
+        QVERIFY(!QFile::exists(m_path + u".tmp"_s));
+    }
+    StorageFaults::disarm();
+    QCOMPARE(Fixtures::readAll(m_path), before);
+    IniFile::write(m_path, u"Numerazione Fogli di Marcia", u"Inizio", u"8");
+    QCOMPARE(IniFile::read(m_path, u"Numerazione Fogli di Marcia", u"Inizio"), u"8"_s);
+}
+
+// A writer killed half way leaves one temporary file; the next write reuses
+// it, so they never pile up in the program folder.
+void TestIniFile::leftoverOfAKilledWriterIsReused()
+{
+    Fixtures::writeAll(m_path + u".tmp"_s, QByteArray("[half"));
+    IniFile::write(m_path, u"Accesso", u"Valore", u"00");
+    IniFile::write(m_path, u"Accesso", u"Valore", u"01");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             (QStringList{u"Fogli_di_Marcia.ini"_s, u"Fogli_di_Marcia.ini.lock"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
