@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -76,6 +79,10 @@ long heapInUse()
     return 0;
 #endif
 }
+
+constexpr int Small = 0;
+constexpr int Large = 1;
+constexpr int Drivers = 2;
 
 void BM_BaselineRead(benchmark::State& state)
 {
@@ -168,16 +175,49 @@ void BM_Append(benchmark::State& state)
     setLabel(state, which);
 }
 
+// A save while two other workstations scan the same archive back to back,
+// without a pause: the scanners step aside between two blocks, so the save
+// waits for one block read at most, however long their scans.
+void BM_AppendNextToScanners(benchmark::State& state)
+{
+    const Archive& a = archive(Large);
+    std::atomic<bool> stop{false};
+    std::atomic<long> scans{0};
+    auto scanner = [&] {
+        Record buffer(layoutOf(Large));
+        while (!stop.load()) {
+            RecordStore::scan(a.path, buffer, [&](qint64) { return !stop.load(); });
+            ++scans;
+        }
+    };
+    std::thread first(scanner);
+    std::thread second(scanner);
+    while (scans.load() == 0 && !stop.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Record r(layoutOf(Large));
+    r.setText(0, u"appended");
+    double longest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RecordStore::append(a.path, r);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+    }
+    stop = true;
+    first.join();
+    second.join();
+    QFile::resize(a.path, qint64(a.records) * a.recordSize);
+    state.counters["longest_ms"] = longest;
+    setLabel(state, Large);
+}
+
 // On a shared machine the fastest of several runs is the cost of the code;
 // the others carry whatever else the machine was doing.
 double fastest(const std::vector<double>& v)
 {
     return *std::min_element(v.begin(), v.end());
 }
-
-constexpr int Small = 0;
-constexpr int Large = 1;
-constexpr int Drivers = 2;
 
 BENCHMARK(BM_BaselineRead)
     ->Arg(Small)
@@ -215,6 +255,7 @@ BENCHMARK(BM_Append)
     ->Arg(Drivers)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_AppendNextToScanners)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseRealTime();
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace {
 
 using Mode = RecordFile::Mode;
 
-constexpr qint64 ScanBlockBytes = 64 * 1024;
+constexpr qint64 ScanBlockBytes = 256 * 1024;
 
 } // namespace
 
