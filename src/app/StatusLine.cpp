@@ -1,6 +1,5 @@
 #include "StatusLine.h"
 
-#include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -16,16 +15,13 @@ void StatusLine::watch(QWidget* control, const QString& text)
 
 bool StatusLine::eventFilter(QObject* watched, QEvent* event)
 {
-    QPointF at;
-    auto* control = static_cast<QWidget*>(watched);
-    // A window is "entered" when it appears under a pointer that has not
-    // moved; only a real move over its background empties the line.
-    if (event->type() == QEvent::Enter && !control->isWindow())
-        at = static_cast<QEnterEvent*>(event)->position();
-    else if (event->type() == QEvent::MouseMove)
-        at = static_cast<QMouseEvent*>(event)->position();
-    else
+    // Only a real move of the pointer counts. A control is also "entered"
+    // when it appears under a pointer that has not moved (a window shown, a
+    // page scrolled), which must not wipe what the line says.
+    if (event->type() != QEvent::MouseMove)
         return QObject::eventFilter(watched, event);
+    auto* control = static_cast<QWidget*>(watched);
+    const QPointF at = static_cast<QMouseEvent*>(event)->position();
 
     // Only the pointer on the control itself counts: over one of its
     // children (an edit, a command) that child decides.

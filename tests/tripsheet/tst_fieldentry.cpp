@@ -10,6 +10,7 @@
 #include "TripSheetRecord.h"
 
 #include <QCalendarWidget>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void hoverTexts();
     void areasThatEmptyTheStatusLine_data();
     void areasThatEmptyTheStatusLine();
+    void areaAppearingUnderAStillPointerKeepsTheStatusLine_data();
+    void areaAppearingUnderAStillPointerKeepsTheStatusLine();
 
 private:
     TfrmFogli* editor() { return m_app->windows().fogli(); }
@@ -595,6 +598,28 @@ void TestFieldEntry::areasThatEmptyTheStatusLine()
     QVERIFY(!status->text().isEmpty());
     QTest::mouseMove(w, spot);
     QVERIFY(status->text().isEmpty());
+}
+
+void TestFieldEntry::areaAppearingUnderAStillPointerKeepsTheStatusLine_data()
+{
+    areasThatEmptyTheStatusLine_data();
+}
+
+void TestFieldEntry::areaAppearingUnderAStillPointerKeepsTheStatusLine()
+{
+    // The editor opens under a pointer left where the year menu's button
+    // was: the ready text stays until the pointer really moves.
+    QFETCH(QString, area);
+    QWidget* w = Gui::findWidget(editor(), area);
+    const QPoint spot = w->children().isEmpty() ? w->rect().center() : QPoint(2, 2);
+    const QPoint onScreen = w->mapToGlobal(spot);
+    editor()->hide();
+    QCursor::setPos(onScreen);
+    m_app->windows().showScreen(editor());
+    QVERIFY(QTest::qWaitForWindowExposed(editor()));
+    QCOMPARE(editor()->childAt(editor()->mapFromGlobal(onScreen)), w);
+    QCOMPARE(Gui::find<QLabel>(editor(), u"panInfo"_s)->text(),
+             u"Pronto per archiviare un nuovo Foglio di Marcia..."_s);
 }
 
 QTEST_MAIN(TestFieldEntry)
