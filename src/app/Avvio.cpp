@@ -110,13 +110,15 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     bottom->addWidget(imgSito, 1);
     bottom->addWidget(imgEsci);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(40, 24, 40, 24);
     layout->addWidget(shpTop);
     layout->addStretch(1);
     layout->addLayout(apps);
     layout->addStretch(1);
     layout->addWidget(shpBottom);
+    Widgets::scrollablePage(this, page);
 
     connect(imgApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(btnApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);

@@ -113,7 +113,8 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     commands->addWidget(imgGuida);
     commands->addWidget(imgEsci);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(40, 24, 40, 24);
     layout->addWidget(imgTitolo, 0, Qt::AlignHCenter);
     layout->addLayout(pictures);
@@ -122,6 +123,7 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     layout->addWidget(yearBox, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addLayout(commands);
+    Widgets::scrollablePage(this, page);
 
     setTabOrder(m_txtAnno, btnApri);
     // Digits only; Enter moves to "Apri" without opening.

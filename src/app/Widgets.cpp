@@ -3,8 +3,10 @@
 #include "FocusFrame.h"
 #include "PictureButton.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -13,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -36,6 +39,17 @@ protected:
 
 private:
     QFrame* m_frame;
+};
+
+// Scrolls with the wheel and its bars only: arrows and page keys stay the
+// window's and its fields', as they were without it.
+class PageScroller final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
 } // namespace
@@ -100,6 +114,30 @@ void showStored(QLineEdit* edit, const QString& text, int maxLength)
     // setText leaves the cursor at the end, which scrolls a long text to
     // show its last characters.
     edit->setCursorPosition(0);
+}
+
+QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignment)
+{
+    auto* scroller = new PageScroller(window);
+    scroller->setObjectName(QStringLiteral("scrPagina"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setAlignment(alignment);
+    scroller->setWidget(page);
+    // The window's own background shows through (setWidget fills the page).
+    page->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+    // Enter moves the focus by program, not by Tab, which alone would scroll.
+    QObject::connect(qApp, &QApplication::focusChanged, scroller,
+                     [scroller](QWidget*, QWidget* now) {
+                         if (now && scroller->widget() && scroller->widget()->isAncestorOf(now))
+                             scroller->ensureWidgetVisible(now);
+                     });
+    return scroller;
 }
 
 void setGradientBackground(QWidget* window)

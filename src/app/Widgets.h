@@ -9,6 +9,7 @@ class QLabel;
 class QPixmap;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 // Small builders for the controls every window makes the same way.
@@ -40,6 +41,11 @@ void showStored(QLineEdit* edit, const QString& text, int maxLength);
 QPixmap svgPicture(const QString& asset, QSize size, qreal devicePixelRatio);
 // The same cut to a circle, as the photographs of the start screen are.
 QPixmap roundPicture(const QString& asset, int diameter, qreal devicePixelRatio);
+// Puts the page of a screen in a scroll area that fills the window, the
+// page placed by alignment when narrower. On a screen smaller than the page
+// (a small laptop at 150 %) the window still fits the screen and the page
+// scrolls, following the focus; nothing is cut off out of reach.
+QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignment = {});
 // The steel-blue to white background of the screens and some dialogs.
 void setGradientBackground(QWidget* window);
 // A white box with rounded corners, to frame a group of controls.

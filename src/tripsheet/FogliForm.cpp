@@ -282,8 +282,5 @@ void TfrmFogli::buildForm(Commands& c)
     main->addStretch(1);
     main->addWidget(m_panInfo);
 
-    auto* outer = new QHBoxLayout(this);
-    outer->addStretch(0);
-    outer->addWidget(panMain, 1);
-    outer->addStretch(0);
+    Widgets::scrollablePage(this, panMain, Qt::AlignHCenter);
 }

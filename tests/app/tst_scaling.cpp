@@ -1,19 +1,26 @@
-// The pictures of every window on a screen scaled to 150 %, as office PCs
-// often are: each is drawn for the screen's pixel ratio and shown whole.
+// The windows on a small laptop screen (1280 x 800) scaled to 150 %, as
+// office PCs often are: every picture is drawn for the screen's pixel ratio
+// and shown whole, and every screen fits with all its controls in reach.
 #include "Anagrafica.h"
 #include "AppFixture.h"
 #include "Avvio.h"
 #include "CambiaPassword.h"
 #include "Fogli.h"
+#include "FogliEntry.h"
 #include "Gui.h"
 #include "MenuFogli.h"
 #include "Numerazione.h"
 #include "Password.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -25,6 +32,17 @@ namespace {
 
 constexpr qreal Scale = 1.5;
 const QColor Behind(0xFF, 0x00, 0xFF);
+
+// Whether the whole control is on the screen and inside every parent that
+// clips it: the user can see it and reach it.
+bool shownWhole(QWidget* control)
+{
+    auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    QRect shown = control->screen()->availableGeometry();
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        shown &= global(w);
+    return shown.contains(global(control));
+}
 
 } // namespace
 
@@ -41,6 +59,10 @@ private Q_SLOTS:
     void picturesDrawnForTheScreen();
     void roundPicturesWholeWithTheirRing_data();
     void roundPicturesWholeWithTheirRing();
+    void screensFitWithEveryControlInReach_data();
+    void screensFitWithEveryControlInReach();
+    void fieldReachedWithEnterIsShown();
+    void fieldWarnedAboutIsShown();
 
 private:
     // Shows the window of that name as the program shows it.
@@ -181,9 +203,92 @@ void TestScaling::roundPicturesWholeWithTheirRing()
     QCOMPARE(at(diameter - 2, diameter - 2), Behind);
 }
 
+void TestScaling::screensFitWithEveryControlInReach_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("start screen") << u"avvio"_s << u"imgEsci"_s;
+    QTest::newRow("year menu") << u"menuFogli"_s << u"imgEsci"_s;
+    QTest::newRow("trip-sheet editor") << u"fogli"_s << u"txtKmPercorsi"_s;
+}
+
+void TestScaling::screensFitWithEveryControlInReach()
+{
+    // A screen larger than its window would leave the controls at its right
+    // and bottom off the screen, out of reach.
+    QFETCH(QString, window);
+    QFETCH(QString, last);
+    QWidget* shown = open(window);
+    // The least size its layout allows, which a window manager keeps to.
+    const QSize screen = shown->screen()->availableGeometry().size();
+    const QSize least = shown->minimumSize().expandedTo(shown->minimumSizeHint());
+    QVERIFY2(least.boundedTo(screen) == least,
+             qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
+    QVERIFY(shown->screen()->availableGeometry().contains(shown->frameGeometry()));
+    QWidget* control = Gui::findWidget(shown, last);
+    if (!shownWhole(control)) {
+        // Where the page is taller than the window, its bar brings the rest.
+        auto* scroller = shown->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+    }
+    QVERIFY(shownWhole(control));
+}
+
+void TestScaling::fieldReachedWithEnterIsShown()
+{
+    // Enter moves the focus from field to field down the sheet; each one it
+    // reaches is in view.
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 853, 533));
+    QWidget* editor = open(u"fogli"_s);
+    QVERIFY(Gui::activate(editor));
+    const std::vector<QString> chain = FogliEntry::chainNames();
+    QCOMPARE(Gui::focused(), Gui::findWidget(editor, chain.front()));
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        // Enter on a button would press it; Tab goes on along the same chain.
+        const bool button = !chain[i - 1].startsWith(u"txt");
+        QTest::keyClick(Gui::focused(), button ? Qt::Key_Tab : Qt::Key_Return);
+        QWidget* field = Gui::findWidget(editor, chain[i]);
+        QCOMPARE(Gui::focused(), field);
+        QVERIFY2(shownWhole(field), qPrintable(chain[i]));
+    }
+}
+
+void TestScaling::fieldWarnedAboutIsShown()
+{
+    // In a window made smaller, scrolled down to the refuelling stops, the
+    // user saves a sheet without its number: the warning sends the focus up
+    // to the number, which must come into view for the user to type it.
+    QWidget* editor = open(u"fogli"_s);
+    editor->showNormal();
+    editor->resize(800, 400);
+    QVERIFY(Gui::activate(editor));
+    QWidget* number = Gui::findWidget(editor, u"txtNumFoglio"_s);
+    auto* scroller = editor->findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    Gui::click(editor, u"txtStazione03"_s);
+    QVERIFY(!shownWhole(number));
+    Gui::click(editor, u"cmdSalva"_s);
+    QCOMPARE(m_app->takeMessages().size(), 1);
+    QCOMPARE(Gui::focused(), number);
+    QVERIFY(shownWhole(number));
+}
+
 int main(int argc, char* argv[])
 {
-    // Set before the application reads it, as the office PC's setting is.
+    // Set before the application reads them, as the office PC's settings
+    // are: a 1280 x 800 screen at 150 %, 853 x 533 to the windows.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"screen.json"_s);
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280,
+                       "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        qFatal("cannot write %s", qPrintable(config));
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "1.5");
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
