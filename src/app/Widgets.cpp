@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -128,6 +129,12 @@ QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignm
     // The window's own background shows through (setWidget fills the page).
     page->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
+    // The window's gradient is its background's, not the bars'.
+    for (QScrollBar* bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()}) {
+        QPalette plain = bar->palette();
+        plain.setBrush(QPalette::Window, QApplication::palette(bar).window());
+        bar->setPalette(plain);
+    }
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroller);

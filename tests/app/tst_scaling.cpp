@@ -230,8 +230,11 @@ void TestScaling::screensFitWithEveryControlInReach()
         // Where the page is taller than the window, its bar brings the rest.
         auto* scroller = shown->findChild<QScrollArea*>();
         QVERIFY(scroller);
-        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
-        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+        for (QScrollBar* bar : {scroller->verticalScrollBar(), scroller->horizontalScrollBar()}) {
+            bar->setValue(bar->maximum());
+            // Plain bars: the screen's gradient on them blurs the handle into the groove.
+            QCOMPARE(bar->palette().window().style(), Qt::SolidPattern);
+        }
     }
     QVERIFY(shownWhole(control));
 }
