@@ -137,8 +137,10 @@ void TfrmFogli::clearSheet()
     // The closing date and time are emptied too: a new sheet must not
     // inherit them from the sheet shown before and count as closed.
     for (std::size_t i = 0; i < TripSheetFields::Table.size(); ++i) {
+        // setText, unlike clear(), also forgets the field's edit history:
+        // Undo must not bring back what the sheet before held.
         if (!keptByClear(TripSheetFields::Table[i].latin1Name()))
-            m_form->edit(int(i))->clear();
+            m_form->edit(int(i))->setText(QString());
     }
     m_lblPosizione->clear();
 }

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void closeWithUnwritableSettingsStaysOpen();
     void newSheetStartsOpen();
     void longStoredOfficeKeptWhole();
+    void undoNeverBringsBackTheSheetBefore_data();
+    void undoNeverBringsBackTheSheetBefore();
 
 private:
     TfrmFogli* editor() { return m_app->windows().fogli(); }
@@ -491,6 +493,44 @@ void TestFogli::newSheetStartsOpen()
     editor()->hide();
     m_app->windows().showScreen(editor());
     QVERIFY(field(u"txtDataChiusura"_s)->text().isEmpty());
+}
+
+void TestFogli::undoNeverBringsBackTheSheetBefore_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("reopen"); // else New
+    for (const char* name : {"txtConduttore", "txtTarga", "txtLuogoPar01", "txtKmArr08",
+                             "txtStazione03", "txtKmRientro", "txtOraChiusura"}) {
+        QTest::newRow(qPrintable(u"%1, New"_s.arg(QLatin1StringView(name))))
+            << QString::fromLatin1(name) << false;
+        QTest::newRow(qPrintable(u"%1, reopened"_s.arg(QLatin1StringView(name))))
+            << QString::fromLatin1(name) << true;
+    }
+}
+
+void TestFogli::undoNeverBringsBackTheSheetBefore()
+{
+    // The empty sheet is a new one: Ctrl+Z in one of its fields must not
+    // put back what the sheet before held there.
+    QFETCH(QString, name);
+    QFETCH(bool, reopen);
+    open();
+    QLineEdit* f = field(name);
+    f->setFocus();
+    Gui::type(f, u"1234"_s);
+    QCOMPARE(f->text(), u"1234"_s);
+    if (reopen) {
+        click("cmdEsci");
+        m_app->windows().showScreen(editor());
+        QVERIFY(Gui::activate(editor()));
+    } else {
+        click("cmdNuovo");
+    }
+    QVERIFY(f->text().isEmpty());
+    f->setFocus();
+    QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f->text().isEmpty());
+    QVERIFY(!f->isUndoAvailable());
 }
 
 void TestFogli::longStoredOfficeKeptWhole()
