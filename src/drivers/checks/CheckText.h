@@ -1,15 +1,17 @@
 #pragma once
 
+#include "ShortText.h"
+
 #include <QString>
 #include <QStringView>
 
-// The few text rules the checks share. They mirror the editor's fields:
-// a blank is any character up to U+0020, and only a-z are upper-cased.
+// The few text rules the checks share: the record fields' own trimming and
+// upper-casing, so that a check sees a value as the editor stores it.
 namespace Checks::Text {
 
 bool isBlank(QChar c);
-QStringView trimmed(QStringView text);
-QString asciiUpper(QStringView text);
+using ShortText::asciiUpper;
+using ShortText::trimmed;
 // "0" to "9" only: other scripts' digits are not part of any identifier.
 bool isDigit(QChar c);
 int digitValue(QChar c);
