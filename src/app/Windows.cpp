@@ -33,6 +33,11 @@ Windows::Windows()
       m_menuFogli(std::make_unique<TfrmMenuFogli>()), m_fogli(std::make_unique<TfrmFogli>())
 {
     current = this;
+    // Closing either editor returns to the start screen.
+    QObject::connect(m_fogli.get(), &TfrmFogli::closed, m_avvio.get(),
+                     [this] { showScreen(m_avvio.get()); });
+    QObject::connect(m_anagrafica.get(), &TfrmAnagrafica::closed, m_avvio.get(),
+                     [this] { showScreen(m_avvio.get()); });
 }
 
 Windows::~Windows()

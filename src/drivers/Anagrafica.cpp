@@ -1,9 +1,7 @@
 #include "Anagrafica.h"
 
-#include "Avvio.h"
 #include "PictureButton.h"
 #include "Widgets.h"
-#include "Windows.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -28,6 +26,6 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
 
 void TfrmAnagrafica::closeEvent(QCloseEvent* event)
 {
-    windows().showScreen(windows().avvio());
+    Q_EMIT closed();
     event->accept();
 }

@@ -11,6 +11,10 @@ class TfrmAnagrafica final : public QWidget
 public:
     explicit TfrmAnagrafica(QWidget* parent = nullptr);
 
+Q_SIGNALS:
+    // The editor has closed; what shows next is the caller's business.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 };

@@ -1,11 +1,9 @@
 #include "Calendario.h"
 
-#include "Fogli.h"
 #include "Formats.h"
 #include "Platform.h"
 #include "RecordForm.h"
 #include "Widgets.h"
-#include "Windows.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -28,7 +26,8 @@ const char* const DateFields[] = {
 
 } // namespace
 
-TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
+TfrmCalendario::TfrmCalendario(QWidget* parent, const RecordForm& form)
+    : QDialog(parent, Widgets::FixedWindowFlags), m_form(form)
 {
     setObjectName(u"frmCalendario"_s);
     setWindowTitle(u" Importazione data"_s);
@@ -85,8 +84,7 @@ void TfrmCalendario::btnImportaDataClick()
     for (const char* name : DateFields) {
         const QString field = QString::fromLatin1(name);
         if (mode == identifierFor(field)) {
-            windows().fogli()->form().edit(field)->setText(
-                Formats::date(m_calendar->selectedDate()));
+            m_form.edit(field)->setText(Formats::date(m_calendar->selectedDate()));
             accept();
             return;
         }

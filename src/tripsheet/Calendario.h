@@ -4,6 +4,7 @@
 
 class QCalendarWidget;
 class QLabel;
+class RecordForm;
 
 // The date picker of the trip-sheet editor's date fields: "Importa" writes
 // the chosen date into the field its mode label names.
@@ -13,7 +14,8 @@ class TfrmCalendario final : public QDialog
     Q_DISABLE_COPY_MOVE(TfrmCalendario)
 
 public:
-    explicit TfrmCalendario(QWidget* parent);
+    // "form" holds the date fields the picker fills.
+    TfrmCalendario(QWidget* parent, const RecordForm& form);
 
     // The identifier of the target field ("fogli_datapar03", ...).
     void setMode(const QString& identifier);
@@ -25,6 +27,7 @@ public:
 private:
     void btnImportaDataClick();
 
+    const RecordForm& m_form;
     QCalendarWidget* m_calendar;
     QLabel* m_lblMemory;
 };

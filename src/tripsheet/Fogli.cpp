@@ -1,7 +1,6 @@
 #include "Fogli.h"
 #include "FogliCommands.h"
 
-#include "Avvio.h"
 #include "Calendario.h"
 #include "FieldEntry.h"
 #include "FogliEntry.h"
@@ -19,7 +18,6 @@
 #include "TripSheetArchive.h"
 #include "TripSheetRecord.h"
 #include "Widgets.h"
-#include "Windows.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -167,7 +165,7 @@ void TfrmFogli::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    windows().showScreen(windows().avvio());
+    Q_EMIT closed();
     event->accept();
 }
 
@@ -258,7 +256,7 @@ void TfrmFogli::cmdNumerazioneClick()
 
 void TfrmFogli::pickDate(QLineEdit* field)
 {
-    TfrmCalendario picker(this);
+    TfrmCalendario picker(this, *m_form);
     picker.setMode(TfrmCalendario::identifierFor(field->objectName().sliced(3)));
     platform().showModal(picker);
 }

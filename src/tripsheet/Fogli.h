@@ -37,6 +37,10 @@ public:
     // The editor's commands, built in FogliCommands.cpp.
     struct Commands;
 
+Q_SIGNALS:
+    // The editor has closed; what shows next is the caller's business.
+    void closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -289,7 +289,7 @@ void TestFieldEntry::dateFieldEmptiesWithoutPicker()
 
 void TestFieldEntry::pickerWithAnUnknownFieldStaysOpen()
 {
-    TfrmCalendario picker(editor());
+    TfrmCalendario picker(editor(), editor()->form());
     picker.setMode(u"fogli_datapar09"_s);
     picker.show();
     Gui::click(&picker, u"btnImportaData"_s);
