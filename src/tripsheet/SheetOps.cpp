@@ -1,7 +1,7 @@
 #include "SheetOps.h"
 
 #include "IniFile.h"
-#include "RecordFile.h"
+#include "RecordOps.h"
 #include "ShortText.h"
 #include "StorageError.h"
 #include "TripSheetArchive.h"
@@ -9,18 +9,7 @@
 #include <QtNumeric>
 
 namespace SheetOps {
-namespace {
-
-qint64 integer(const QString& text, const char* what)
-{
-    bool ok = false;
-    const qint64 v = ShortText::trimmed(text).toLongLong(&ok);
-    if (!ok)
-        throw BadValue(std::string(what) + " is not a number: " + text.toStdString());
-    return v;
-}
-
-} // namespace
+using RecordOps::integer;
 
 QString settingsPath(const QString& programFolder)
 {
@@ -43,56 +32,18 @@ qint64 proposedNumber(const QString& start, qint64 count)
 
 qint64 save(const QString& archivePath, const QString& position, const TripSheetRecord& sheet)
 {
-    if (ShortText::trimmed(position).isEmpty())
-        return TripSheetArchive::append(archivePath, sheet);
-    const qint64 p = integer(position, "record position");
-    TripSheetArchive::overwrite(archivePath, p, sheet);
-    return p;
+    return RecordOps::save(archivePath, position, sheet);
 }
 
 Browse browse(const QString& archivePath, Move move, const QString& position)
 {
     Browse result;
-    const QStringView pos = ShortText::trimmed(position);
-    // On the first sheet, Previous has nowhere to go and looks at nothing else.
-    RecordFile file(archivePath, TripSheetFields::RecordSize, RecordFile::Mode::Read);
-    if (move == Move::Previous && pos == u"1")
-        return result;
-
-    // Next reads the position before it counts: a new sheet stands before
-    // the first one.
-    const qint64 nextFrom =
-        move == Move::Next && !pos.isEmpty() ? integer(pos.toString(), "record position") : 0;
-    const qint64 n = file.count();
-    if (n == 0) {
-        result.outcome = Browse::EmptyArchive;
-        result.clearPosition = move == Move::Next;
-        return result;
-    }
-
-    qint64 index = 0;
-    switch (move) {
-    case Move::First:
-        index = 0;
-        break;
-    case Move::Last:
-        index = n - 1;
-        break;
-    case Move::Next:
-        if (nextFrom >= n)
-            return result;
-        index = nextFrom;
-        break;
-    case Move::Previous:
-        index = pos.isEmpty() ? 0 : integer(pos.toString(), "record position") - 2;
-        break;
-    }
-    // Outside the archive (a position from a file shortened since): the
-    // seek reports it.
-    file.seek(index);
-    file.read(result.record.data());
-    result.outcome = Browse::Load;
-    result.position = file.position();
+    const RecordOps::Browse b = RecordOps::browse(archivePath, move, position, result.record);
+    result.outcome = b.outcome == RecordOps::Browse::Load        ? Browse::Load
+                     : b.outcome == RecordOps::Browse::EmptyFile ? Browse::EmptyArchive
+                                                                 : Browse::Nothing;
+    result.position = b.position;
+    result.clearPosition = b.clearPosition;
     return result;
 }
 

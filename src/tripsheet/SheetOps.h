@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordOps.h"
 #include "TripSheetRecord.h"
 
 #include <QString>
@@ -13,11 +14,7 @@
 namespace SheetOps {
 
 // A settings value or a record position that is not the number it must be.
-class BadValue : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+using BadValue = RecordOps::BadValue;
 
 inline constexpr QStringView SettingsFile = u"Fogli_di_Marcia.ini";
 inline constexpr QStringView OfficeSection = u"Fogli di Marcia";
@@ -39,13 +36,7 @@ qint64 proposedNumber(const QString& start, qint64 count);
 // number, StorageError for one that is not in the archive.
 qint64 save(const QString& archivePath, const QString& position, const TripSheetRecord& sheet);
 
-enum class Move
-{
-    First,
-    Previous,
-    Next,
-    Last
-};
+using Move = RecordOps::Move;
 
 struct Browse
 {
