@@ -29,13 +29,7 @@ namespace {
 
 const QString FolderName = u"Documenti_Allegati"_s;
 
-#ifdef Q_OS_WIN
 const QString ChooserFilter = u"Tutti i file (*.*)"_s;
-#else
-// "*.*" wants a dot in the name outside Windows. The dialog applies the
-// patterns of the last brackets, so "*" comes last and every file shows.
-const QString ChooserFilter = u"Tutti i file (*.*) (*)"_s;
-#endif
 
 QString trimmed(const QString& text)
 {

@@ -96,7 +96,9 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
 
     FieldEntry* entry = FogliEntry::install(this, *m_form, c.btnCalcolaRif, c.btnCalcolaKm);
     entry->onDateKey([this](QLineEdit* field) { pickDate(field); });
-    connect(m_form->edit(u"Targa"), &QLineEdit::textEdited, this, &TfrmFogli::txtTargaTyping);
+    Widgets::keepFiltered(m_form->edit(u"Targa"), [](const QString& t) {
+        return ShortText::trimmed(ShortText::asciiUpper(t)).toString();
+    });
 }
 
 TfrmFogli::~TfrmFogli() = default;
@@ -259,21 +261,6 @@ void TfrmFogli::pickDate(QLineEdit* field)
     TfrmCalendario picker(this, *m_form);
     picker.setMode(TfrmCalendario::identifierFor(field->objectName().sliced(3)));
     platform().showModal(picker);
-}
-
-void TfrmFogli::txtTargaTyping(const QString& text)
-{
-    QLineEdit* targa = m_form->edit(u"Targa");
-    const QString plate = ShortText::trimmed(ShortText::asciiUpper(text)).toString();
-    if (plate == text)
-        return;
-    // The cursor keeps its place in the text that is left.
-    qsizetype leading = 0;
-    while (leading < text.size() && text[leading].unicode() <= 0x20)
-        ++leading;
-    const int cursor = targa->cursorPosition();
-    targa->setText(plate);
-    targa->setCursorPosition(int(std::clamp<qsizetype>(cursor - leading, 0, plate.size())));
 }
 
 QLabel* TfrmFogli::scratch(const QString& name) const

@@ -58,7 +58,6 @@ private:
     void cmdNumerazioneClick();
     void btnCalcolaKmClick();
     void btnCalcolaRifClick();
-    void txtTargaTyping(const QString& text);
     // A key in a date field: the date picker, told which field it fills.
     void pickDate(QLineEdit* field);
     QLabel* scratch(const QString& name) const;

@@ -90,7 +90,18 @@ void DesktopPlatform::quit()
 QString DesktopPlatform::chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, systemFilter(filter));
+}
+
+QString systemFilter(const QString& filter)
+{
+#ifdef Q_OS_WIN
+    return filter;
+#else
+    QString patterns = filter;
+    patterns.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+    return patterns;
+#endif
 }
 
 bool installItalianTranslations()

@@ -31,6 +31,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageKind kind, QWidget* parent, c
 // them the program goes on in Qt's English; returns whether they loaded.
 bool installItalianTranslations();
 
+// The file-type filter as this system's file dialog must be given it to
+// mean what it means on Windows: "*.*" is every file there, while elsewhere
+// it would want a dot in the name.
+QString systemFilter(const QString& filter);
+
 // What the shell is asked to open for a string given to TMisc::Open: the
 // quotes around a file path or a "mailto:" link are dropped; a file path
 // becomes a file URL, a bare web address a web URL.

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 const QColor FieldEntry::Yellow = QColor(0xFF, 0xFF, 0x00);
 const QColor FieldEntry::SkyBlue = QColor(0x87, 0xCE, 0xEB);
 
@@ -132,10 +134,15 @@ bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
 {
     const auto rule = m_rules.constFind(watched);
     if (rule == m_rules.constEnd()) {
-        // A button of the chain: Enter presses it, as on Windows.
+        // A button of the chain: Enter presses it, as on Windows; another
+        // control of the chain (a combo box) passes the focus on.
         if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)->key())) {
             if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
                 button->click();
+                return true;
+            }
+            if (std::find(m_chain.begin(), m_chain.end(), watched) != m_chain.end()) {
+                moveOn(watched);
                 return true;
             }
         }

@@ -13,7 +13,7 @@ bool FocusFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_frame && event->type() == QEvent::FocusIn)
         m_frame->show();
-    else if (m_frame && event->type() == QEvent::FocusOut)
+    else if (m_frame && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         m_frame->hide();
     return QObject::eventFilter(watched, event);
 }

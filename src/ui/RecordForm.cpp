@@ -2,22 +2,32 @@
 
 #include "Widgets.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
-RecordForm::RecordForm(QWidget* root, const RecordLayout& layout) : m_layout(&layout)
+RecordForm::RecordForm(QWidget* root, const RecordLayout& layout, const Finder& find)
+    : m_layout(&layout)
 {
-    m_edits.reserve(layout.fields.size());
+    m_controls.reserve(layout.fields.size());
     for (const FieldSpec& f : layout.fields) {
-        auto* e = root->findChild<QLineEdit*>(editName(f.latin1Name()));
-        if (!e)
+        QWidget* c =
+            find ? find(f.latin1Name()) : root->findChild<QLineEdit*>(editName(f.latin1Name()));
+        if (!find && !c)
             qFatal("RecordForm: no edit for the field %s", f.name.data());
-        m_edits.push_back(e);
+        if (c && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QLabel*>(c))
+            qFatal("RecordForm: the control of the field %s holds no text", f.name.data());
+        m_controls.push_back(c);
     }
 }
 
 QString RecordForm::editName(QLatin1StringView fieldName)
 {
     return QStringLiteral("txt") + fieldName;
+}
+
+QLineEdit* RecordForm::edit(int field) const
+{
+    return qobject_cast<QLineEdit*>(m_controls[std::size_t(field)]);
 }
 
 QLineEdit* RecordForm::edit(QStringView fieldName) const
@@ -34,12 +44,20 @@ void RecordForm::showStored(QStringView fieldName, const QString& text) const
 
 void RecordForm::load(const Record& record) const
 {
-    for (std::size_t i = 0; i < m_edits.size(); ++i)
-        Widgets::showStored(m_edits[i], record.text(int(i)), m_layout->fields[i].capacity);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (auto* e = qobject_cast<QLineEdit*>(m_controls[i]))
+            Widgets::showStored(e, record.text(int(i)), m_layout->fields[i].capacity);
+        else if (auto* l = qobject_cast<QLabel*>(m_controls[i]))
+            l->setText(record.text(int(i)));
+    }
 }
 
 void RecordForm::store(Record& record) const
 {
-    for (std::size_t i = 0; i < m_edits.size(); ++i)
-        record.setText(int(i), m_edits[i]->text());
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (auto* e = qobject_cast<QLineEdit*>(m_controls[i]))
+            record.setText(int(i), e->text());
+        else if (auto* l = qobject_cast<QLabel*>(m_controls[i]))
+            record.setText(int(i), l->text());
+    }
 }

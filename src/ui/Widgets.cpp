@@ -92,11 +92,15 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name)
     return e;
 }
 
-QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit)
+QWidget* focusFrame(QWidget* parent, const char* frameName, QWidget* edit, bool glow)
 {
     auto* frame = new QFrame;
     frame->setObjectName(QLatin1StringView(frameName));
-    frame->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
+    frame->setStyleSheet(
+        glow ? QStringLiteral("QFrame { background: qradialgradient(cx:0.5, cy:0.5, radius:0.9, "
+                              "fx:0.5, fy:0.5, stop:0.6 #FFFF00, stop:1 #FFFFFF); "
+                              "border: 1px solid #FFFFF0; border-radius: 4px; }")
+             : QStringLiteral("background-color: #FFFF00;"));
     auto* holder = new Backdrop(parent, frame);
     frame->setParent(holder);
     edit->setParent(holder);
@@ -106,6 +110,23 @@ QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit)
     frame->lower();
     new FocusFrame(edit, frame);
     return holder;
+}
+
+void keepFiltered(QLineEdit* edit, std::function<QString(const QString&)> filter)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, filter](const QString& text) {
+        const QString filtered = filter(text);
+        if (filtered == text)
+            return;
+        // The filters trim and change case: the blanks taken from the start
+        // move the cursor back by as many.
+        int leading = 0;
+        while (leading < text.size() && text[leading].unicode() <= 0x20)
+            ++leading;
+        const int cursor = edit->cursorPosition();
+        edit->setText(filtered);
+        edit->setCursorPosition(std::clamp(cursor - leading, 0, int(filtered.size())));
+    });
 }
 
 void showStored(QLineEdit* edit, const QString& text, int maxLength)

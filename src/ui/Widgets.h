@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -29,8 +31,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text);
 // A masked edit in bold Verdana 14.
 QLineEdit* passwordEdit(QWidget* parent, const char* name);
 // The edit on a yellow rectangle (named frameName) that shows only while the
-// edit has the focus; returns the holder to put in a layout.
-QWidget* focusFrame(QWidget* parent, const char* frameName, QLineEdit* edit);
+// edit has the focus; returns the holder to put in a layout. With glow the
+// rectangle's border shades from yellow to white, a glow around the field.
+QWidget* focusFrame(QWidget* parent, const char* frameName, QWidget* edit, bool glow = false);
+// After every change the user makes, the edit holds filter(its text), a
+// filter that trims and changes case; the cursor keeps its place among the
+// characters that are left. A text set by the program is left as it is.
+void keepFiltered(QLineEdit* edit, std::function<QString(const QString&)> filter);
 // Puts a stored text into an edit whole, shown from its first character.
 // An edit whose usual maximum length is shorter than the text takes the
 // text's length for as long as it holds it: showing a value must never cut

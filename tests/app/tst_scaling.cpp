@@ -128,7 +128,7 @@ void TestScaling::picturesDrawnForTheScreen_data()
     QTest::newRow("year menu") << u"menuFogli"_s << 3;
     QTest::newRow("trip-sheet editor") << u"fogli"_s << 18;
     QTest::newRow("numbering dialog") << u"numerazione"_s << 1;
-    QTest::newRow("driver editor") << u"anagrafica"_s << 1;
+    QTest::newRow("driver editor") << u"anagrafica"_s << 26;
 }
 
 void TestScaling::picturesDrawnForTheScreen()

@@ -1,13 +1,17 @@
 // The desktop side of the seams: message boxes and what the shell is asked.
 #include "Desktop.h"
 #include "FakePlatform.h"
+#include "Fixtures.h"
 #include "OpenURL.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +29,7 @@ private Q_SLOTS:
     void testsSeeMessagesAndAnswerConfirmations();
     void modalWindowsGoToTheirHandler();
     void qtTextsInItalian();
+    void everyFileFilterOffersEveryFile();
 };
 
 void TestPlatform::messageBoxes_data()
@@ -131,6 +136,24 @@ void TestPlatform::qtTextsInItalian()
         texts << a->text().section(u'\t', 0, 0).remove(u'&');
     QVERIFY2(texts.contains(u"Incolla"_s) && texts.contains(u"Seleziona tutto"_s),
              qPrintable(texts.join(u", "_s)));
+}
+
+// "Tutti i file (*.*)" must offer names without a dot too ("LEGGIMI").
+void TestPlatform::everyFileFilterOffersEveryFile()
+{
+    const QString filter = systemFilter(u"Tutti i file (*.*)"_s);
+#ifdef Q_OS_WIN
+    QCOMPARE(filter, u"Tutti i file (*.*)"_s); // the system's dialog reads it so
+#else
+    QVERIFY(filter.startsWith(u"Tutti i file"_s));
+    const QRegularExpressionMatch patterns = QRegularExpression(u"\\(([^()]*)\\)$"_s).match(filter);
+    QVERIFY(patterns.hasMatch());
+    QTemporaryDir dir;
+    for (const QString& name : {u"patente.pdf"_s, u"LEGGIMI"_s})
+        Fixtures::writeAll(dir.filePath(name), "x");
+    QCOMPARE(QDir(dir.path()).entryList(patterns.captured(1).split(u' '), QDir::Files, QDir::Name),
+             (QStringList{u"LEGGIMI"_s, u"patente.pdf"_s}));
+#endif
 }
 
 QTEST_MAIN(TestPlatform)
