@@ -10,6 +10,7 @@
 #include "Platform.h"
 #include "RecordForm.h"
 #include "RecordOps.h"
+#include "SearchWindows.h"
 #include "ShortText.h"
 #include "StatusLine.h"
 #include "Widgets.h"
@@ -230,6 +231,24 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
     connect(c.btnPartitaIva, &PictureButton::clicked, this, [this] { openCheck("PartitaIva"); });
     connect(c.btnIban, &PictureButton::clicked, this, [this] { openCheck("Iban"); });
     connect(c.btnEmail, &PictureButton::clicked, this, &TfrmAnagrafica::sendEmail);
+    const RecordAction load = [this](const Record& r, qint64 n) { loadRecord(r, n); };
+    connect(c.cmdTrova, &PictureButton::clicked, this, [this, load] {
+        TfrmTrovaAnagrafica search(this, registryPath(), load, [](const Record&, qint64) {});
+        search.setMode(u"anagrafica"_s);
+        platform().showModal(search);
+    });
+    connect(c.cmdTrasferte, &PictureButton::clicked, this, [this, load] {
+        TfrmTrasferte summary(this, registryPath(), load);
+        platform().showModal(summary);
+    });
+    connect(c.cmdFerie, &PictureButton::clicked, this, [this, load] {
+        TfrmFerie summary(this, registryPath(), load);
+        platform().showModal(summary);
+    });
+    connect(c.cmdServizio, &PictureButton::clicked, this, [this, load] {
+        TfrmServizio summary(this, registryPath(), load);
+        platform().showModal(summary);
+    });
 
     wireFields();
 }
@@ -318,15 +337,16 @@ void TfrmAnagrafica::store(DriverRecord& record) const
     record.setFlag(DriverFields::Trasferte, m_chkTrasferte->isChecked());
 }
 
-void TfrmAnagrafica::loadRecord(const DriverRecord& record, qint64 n)
+void TfrmAnagrafica::loadRecord(const Record& record, qint64 n)
 {
     m_form->load(record);
     // A flag that reads neither "Sì" nor "No" leaves its box as it was.
     for (auto [box, field] : {std::pair{m_chkFerie, DriverFields::Ferie},
                               std::pair{m_chkTrasferte, DriverFields::Trasferte}}) {
-        if (record.flagIs(field, true))
+        const QString flag = record.text(field);
+        if (flag == u"S\u00EC")
             box->setChecked(true);
-        else if (record.flagIs(field, false))
+        else if (flag == u"No")
             box->setChecked(false);
     }
     m_lblPosizione->setText(QString::number(n));

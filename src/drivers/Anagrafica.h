@@ -6,6 +6,7 @@
 #include <memory>
 
 class DriverRecord;
+class Record;
 class PictureButton;
 class QCheckBox;
 class QComboBox;
@@ -33,7 +34,7 @@ public:
     // is told and false is returned, the screen unchanged.
     bool loadEntry(qint64 n);
     // The same with an entry already read.
-    void loadRecord(const DriverRecord& record, qint64 n);
+    void loadRecord(const Record& record, qint64 n);
 
     const RecordForm& form() const { return *m_form; }
     // The six hidden attachment values: File01-03, then Desc01-03.

@@ -35,6 +35,13 @@ QString Record::text(int field) const
     return ShortText::read(data() + f.offset, f.capacity);
 }
 
+QString Record::untrimmedText(int field) const
+{
+    const FieldSpec& f = m_layout->fields[std::size_t(field)];
+    const char* at = data() + f.offset;
+    return Cp1252::decode(at + 1, ShortText::length(at, f.capacity));
+}
+
 QString Record::text(QStringView fieldName) const
 {
     return text(checkedIndex(fieldName));

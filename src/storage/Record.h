@@ -27,6 +27,8 @@ public:
     const char* data() const { return m_data; }
 
     QString text(int field) const;
+    // The stored characters as they are, blanks at either end included.
+    QString untrimmedText(int field) const;
     // Throws std::out_of_range for a name the layout does not have.
     QString text(QStringView fieldName) const;
     void setText(int field, QStringView text);

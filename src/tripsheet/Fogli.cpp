@@ -2,6 +2,7 @@
 #include "FogliCommands.h"
 
 #include "Calendario.h"
+#include "DriverRegistry.h"
 #include "FieldEntry.h"
 #include "FogliEntry.h"
 #include "Formats.h"
@@ -11,6 +12,7 @@
 #include "PictureButton.h"
 #include "Platform.h"
 #include "RecordForm.h"
+#include "SearchWindows.h"
 #include "SheetMath.h"
 #include "ShortText.h"
 #include "StatusLine.h"
@@ -90,6 +92,30 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     connect(c.cmdAvanti, &PictureButton::clicked, this, [this] { browse(SheetOps::Move::Next); });
     connect(c.cmdUltimo, &PictureButton::clicked, this, [this] { browse(SheetOps::Move::Last); });
     connect(c.cmdEsci, &PictureButton::clicked, this, &QWidget::close);
+    connect(c.cmdTrova, &PictureButton::clicked, this, [this] {
+        TfrmTrovaFogli search(this, archivePath(),
+                              [this](const Record& r, qint64 n) { loadSheet(r, n); });
+        search.setMode(u"fogli"_s);
+        platform().showModal(search);
+    });
+    connect(c.cmdFogliAperti, &PictureButton::clicked, this, [this] {
+        TfrmRiepAperti summary(this, archivePath(),
+                               [this](const Record& r, qint64 n) { loadSheet(r, n); });
+        platform().showModal(summary);
+    });
+    connect(c.impConduttore, &PictureButton::clicked, this, [this] {
+        // The driver's name, mobile, make and model, and plate, each trimmed.
+        TfrmTrovaAnagrafica search(
+            this, DriverRegistry::pathIn(platform().programFolder()), [](const Record&, qint64) {},
+            [this](const Record& d, qint64) {
+                m_form->edit(u"Conduttore")->setText(d.text(u"Conducente"));
+                m_form->edit(u"TelCel")->setText(d.text(u"TelCel"));
+                m_form->edit(u"Veicolo")->setText(d.text(u"Marca") + u' ' + d.text(u"Modello"));
+                m_form->edit(u"Targa")->setText(d.text(u"Targa"));
+            });
+        search.setMode(u"fogli"_s);
+        platform().showModal(search);
+    });
     connect(c.cmdNumerazione, &PictureButton::clicked, this, &TfrmFogli::cmdNumerazioneClick);
     connect(c.btnCalcolaKm, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaKmClick);
     connect(c.btnCalcolaRif, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaRifClick);
@@ -118,7 +144,7 @@ QString TfrmFogli::settingsPath() const
     return SheetOps::settingsPath(platform().programFolder());
 }
 
-void TfrmFogli::loadSheet(const TripSheetRecord& sheet, qint64 position)
+void TfrmFogli::loadSheet(const Record& sheet, qint64 position)
 {
     m_form->load(sheet);
     m_lblPosizione->setText(QString::number(position));

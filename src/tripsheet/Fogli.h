@@ -30,7 +30,7 @@ public:
     QString archivePath() const;
 
     // Puts a stored sheet on screen, every field and its record position.
-    void loadSheet(const TripSheetRecord& sheet, qint64 position);
+    void loadSheet(const Record& sheet, qint64 position);
 
     const RecordForm& form() const { return *m_form; }
 

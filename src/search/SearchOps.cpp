@@ -1,0 +1,109 @@
+#include "SearchOps.h"
+
+#include "RecordStore.h"
+#include "ShortText.h"
+
+#include <stdexcept>
+
+namespace SearchOps {
+
+int countCriteria(const std::vector<Criterion>& criteria)
+{
+    int n = 0;
+    for (const Criterion& c : criteria)
+        n += ShortText::trimmed(c.text).isEmpty() ? 0 : 1;
+    return n;
+}
+
+std::vector<QString> criteriaSearch(const QString& path, const RecordLayout& records,
+                                    const std::vector<Criterion>& criteria,
+                                    const ResultLines::Layout& layout)
+{
+    const int needed = countCriteria(criteria);
+    std::vector<Criterion> folded;
+    for (const Criterion& c : criteria) {
+        if (!ShortText::trimmed(c.text).isEmpty())
+            folded.push_back({c.field, ResultLines::foldAZ(c.text)});
+    }
+    std::vector<QString> lines;
+    Record buffer(records);
+    RecordStore::scan(path, buffer, [&](qint64) {
+        int matching = 0;
+        for (const Criterion& c : folded) {
+            if (ResultLines::containsFolded(buffer.untrimmedText(c.field), c.text))
+                ++matching;
+            else
+                break; // every one must match
+        }
+        if (matching >= needed)
+            lines.push_back(layout.line(buffer));
+        return true;
+    });
+    return lines;
+}
+
+std::vector<QString> fill(const QString& path, const RecordLayout& records,
+                          const std::function<bool(const Record&)>& accept,
+                          const ResultLines::Layout& layout)
+{
+    std::vector<QString> lines;
+    Record buffer(records);
+    try {
+        RecordStore::scan(path, buffer, [&](qint64) {
+            if (accept(buffer))
+                lines.push_back(layout.line(buffer));
+            return true;
+        });
+    } catch (const std::runtime_error&) {
+        // The lines read so far stay.
+    }
+    return lines;
+}
+
+int matchLine(const QString& path, const RecordLayout& records, const ResultLines::Layout& layout,
+              const QString& chosen, const std::function<void(const Record&, qint64)>& action)
+{
+    const QStringView wanted = ShortText::trimmed(chosen);
+    Record buffer(records);
+    int matches = 0;
+    RecordStore::scan(path, buffer, [&](qint64 position) {
+        // The line begins with its first column: a record whose first column
+        // does not begin the chosen line is passed over without building it.
+        const QString first = layout.first(buffer);
+        const QStringView start = ShortText::trimmed(first);
+        if (!start.isEmpty() && !wanted.startsWith(start))
+            return true;
+        if (ShortText::trimmed(layout.line(buffer)) == wanted) {
+            ++matches;
+            action(buffer, position);
+        }
+        return true;
+    });
+    return matches;
+}
+
+int findInList(const std::vector<QString>& lines, int selected, const QString& foldedText,
+               const QString& lastFoldedText)
+{
+    const int n = int(lines.size());
+    if (n == 0)
+        return -1;
+    const int current = selected < 0 || selected >= n ? 0 : selected;
+    auto found = [&](int i) {
+        return ResultLines::containsFolded(lines[std::size_t(i)], foldedText);
+    };
+    // The same text again goes on after the selection and looks at the
+    // selected line last; a new text starts from the top.
+    int i = foldedText == lastFoldedText ? current : 0;
+    const int start = i;
+    bool hit = foldedText != lastFoldedText && found(0);
+    while (!hit) {
+        i = (i + 1) % n;
+        hit = found(i);
+        if (i == start)
+            break;
+    }
+    return hit ? i : current;
+}
+
+} // namespace SearchOps
