@@ -14,6 +14,11 @@ constexpr char16_t fold(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
+constexpr char16_t foldUp(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
 template <std::size_t N>
 constexpr int field(const std::array<FieldSpec, N>& table, std::string_view name)
 {
@@ -126,10 +131,11 @@ bool containsFolded(QStringView haystack, QStringView needle)
 
 bool before(const QString& a, const QString& b)
 {
+    // Letters compare as capitals, so they come before [ \ ] ^ _ and `.
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = fold(a[i].unicode());
-        const char16_t y = fold(b[i].unicode());
+        const char16_t x = foldUp(a[i].unicode());
+        const char16_t y = foldUp(b[i].unicode());
         if (x != y)
             return x < y;
     }

@@ -37,7 +37,7 @@ extern const Layout HolidayDriver;
 QString foldAZ(QStringView text);
 // Whether needle, folded, occurs in haystack, folded; an empty needle never does.
 bool containsFolded(QStringView haystack, QStringView foldedNeedle);
-// The driver lists' order: character by character with A-Z taken as a-z, a
+// The driver lists' order: character by character with a-z taken as A-Z, a
 // text that begins another first.
 bool before(const QString& a, const QString& b);
 void sortForList(std::vector<QString>& lines);
