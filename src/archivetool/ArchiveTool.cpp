@@ -3,23 +3,31 @@
 #include "DriverRecord.h"
 #include "RecordFile.h"
 #include "ShortText.h"
+#include "SpreadsheetExport.h"
 #include "StorageError.h"
+#include "StorageFaults.h"
 #include "TripSheetRecord.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace ArchiveTool {
 namespace {
 
+bool isDriverRegistry(const NativeFile::Path& path)
+{
+    return QFileInfo(RecordFile::displayPath(path)).suffix().compare(u"pro", Qt::CaseInsensitive) ==
+           0;
+}
+
 const RecordLayout& layoutFor(const NativeFile::Path& path)
 {
-    if (QFileInfo(RecordFile::displayPath(path)).suffix().compare(u"pro", Qt::CaseInsensitive) == 0)
-        return DriverFields::layout();
-    return TripSheetFields::layout();
+    return isDriverRegistry(path) ? DriverFields::layout() : TripSheetFields::layout();
 }
 
 void appendJsonString(QString& out, const QString& s)
@@ -167,6 +175,80 @@ int check(const NativeFile::Path& path, std::FILE* out)
     return findings == 0 ? 0 : 1;
 }
 
+// A target that cannot be written is refused before anything is written:
+// a read-only file stays so even for an administrator, as on Windows.
+void checkTarget(const NativeFile::Path& out)
+{
+    NativeFile::File existing;
+    const NativeFile::Error e = existing.open(out, NativeFile::Open::ReadExisting);
+    if (e.kind == NativeFile::Error::NotRegular)
+        throw StorageError(RecordFile::displayPath(out),
+                           QStringLiteral("not written: it is not a regular file"));
+    if (!e.failed() && !existing.writable())
+        throw StorageError(RecordFile::displayPath(out),
+                           QStringLiteral("not written: the file is read-only"));
+}
+
+// OUT is written whole beside itself, then put in its place in one step:
+// a failure leaves no half-written OUT, and an earlier OUT as it was.
+void writeReplacing(const NativeFile::Path& out,
+                    const std::function<void(const SpreadsheetExport::Sink&)>& produce)
+{
+    using StorageFaults::Stage;
+    checkTarget(out);
+    const NativeFile::Path temp =
+        out +
+        RecordFile::nativePath(QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid()));
+    NativeFile::Error e;
+    {
+        NativeFile::File file;
+        e = file.open(temp, NativeFile::Open::WriteTruncate);
+        std::int64_t offset = 0;
+        if (!e.failed()) {
+            struct Stop
+            {};
+            try {
+                produce([&](const char* bytes, qsizetype size) {
+                    e = StorageFaults::write(file, Stage::WriteTemp, offset, bytes,
+                                             std::size_t(size));
+                    if (e.failed())
+                        throw Stop{};
+                    offset += size;
+                });
+            } catch (const Stop&) {
+            }
+        }
+        if (!e.failed())
+            e = StorageFaults::step(Stage::SyncTemp, [&] { return file.sync(); });
+    }
+    if (!e.failed())
+        e = StorageFaults::step(Stage::ReplaceFile, [&] { return NativeFile::replace(temp, out); });
+    if (e.failed()) {
+        NativeFile::remove(temp);
+        throw StorageError(RecordFile::displayPath(out),
+                           QStringLiteral("not written, any earlier file left as it was: %1")
+                               .arg(QString::fromStdString(e.text)));
+    }
+    NativeFile::syncFolderOf(out);
+}
+
+int exportTo(const NativeFile::Path& path, const NativeFile::Path& out)
+{
+    const SpreadsheetExport::Kind& kind =
+        isDriverRegistry(path) ? SpreadsheetExport::drivers() : SpreadsheetExport::tripSheets();
+    // The whole file is read before OUT is touched: a file that cannot be
+    // read leaves OUT alone.
+    SpreadsheetExport::CellTable table = kind.newTable();
+    {
+        RecordFile file(path, kind.records.size, RecordFile::Mode::Inspect);
+        SpreadsheetExport::load(file, kind, table);
+    }
+    writeReplacing(out, [&](const SpreadsheetExport::Sink& sink) {
+        SpreadsheetExport::write(kind, table, sink);
+    });
+    return 0;
+}
+
 } // namespace
 
 int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* err)
@@ -175,15 +257,21 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
         return args.size() > i &&
                args[i] == NativeFile::Path(word, word + std::char_traits<char>::length(word));
     };
-    if (args.size() != 2 || (!is(0, "dump") && !is(0, "check"))) {
+    const bool exporting = is(0, "export");
+    if (args.size() != (exporting ? 3 : 2) || (!exporting && !is(0, "dump") && !is(0, "check"))) {
         print(err, QStringLiteral("usage: velandra-archive dump FILE\n"
                                   "       velandra-archive check FILE\n"
+                                  "       velandra-archive export FILE OUT.xls\n"
                                   "A file ending in .pro is read as the driver registry, any "
-                                  "other as a trip-sheet archive. The file is only read."));
+                                  "other as a trip-sheet archive. The file is only read; export "
+                                  "writes OUT.xls as the program's export window does, and "
+                                  "leaves it as it was when it cannot write it whole."));
         return 2;
     }
     try {
-        const int code = is(0, "dump") ? dump(args[1], out) : check(args[1], out);
+        const int code = exporting       ? exportTo(args[1], args[2])
+                         : is(0, "dump") ? dump(args[1], out)
+                                         : check(args[1], out);
         if (std::fflush(out) != 0 || std::ferror(out))
             throw LostOutput{errno};
         return code;

@@ -4,6 +4,7 @@
 #include "AllegaCartella.h"
 #include "CheckDialogs.h"
 #include "DriverRegistry.h"
+#include "ExpAnagrafica.h"
 #include "FieldEntry.h"
 #include "Messages.h"
 #include "PictureButton.h"
@@ -248,6 +249,10 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
     connect(c.cmdServizio, &PictureButton::clicked, this, [this, load] {
         TfrmServizio summary(this, registryPath(), load);
         platform().showModal(summary);
+    });
+    connect(c.cmdEsporta, &PictureButton::clicked, this, [this] {
+        TfrmExpAnagrafica window(this, registryPath());
+        platform().showModal(window);
     });
 
     wireFields();

@@ -3,6 +3,7 @@
 
 #include "Calendario.h"
 #include "DriverRegistry.h"
+#include "ExpFogli.h"
 #include "FieldEntry.h"
 #include "FogliEntry.h"
 #include "Formats.h"
@@ -102,6 +103,10 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
         TfrmRiepAperti summary(this, archivePath(),
                                [this](const Record& r, qint64 n) { loadSheet(r, n); });
         platform().showModal(summary);
+    });
+    connect(c.cmdEsporta, &PictureButton::clicked, this, [this] {
+        TfrmExpFogli window(this, archivePath());
+        platform().showModal(window);
     });
     connect(c.impConduttore, &PictureButton::clicked, this, [this] {
         // The driver's name, mobile, make and model, and plate, each trimmed.

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+class RecordFile;
+struct RecordLayout;
+
+// The spreadsheet export of an archive: the grid's texts read from a record
+// file, and the file a spreadsheet program opens as a one-sheet workbook (an
+// HTML table with the spreadsheet markup, on one line, in Windows-1252).
+// No window code: the export windows and the archive tool both use it.
+namespace SpreadsheetExport {
+
+// The texts of the grid's cells, every row with the same number of cells,
+// kept in one buffer: a grid of 100k rows must not cost millions of strings.
+class CellTable
+{
+public:
+    explicit CellTable(int columns = 0) : m_columns(columns) {}
+
+    int columnCount() const { return m_columns; }
+    qint64 rowCount() const { return m_columns == 0 ? 0 : qint64(m_ends.size()) / m_columns; }
+    QStringView cell(qint64 row, int column) const;
+
+    // A cell is built by appending to it, then ended; a row is complete once
+    // columnCount() cells are ended.
+    void append(QAnyStringView text);
+    void append(char16_t c) { m_chars.push_back(c); }
+    void endCell() { m_ends.push_back(m_chars.size()); }
+    // A row of whole cells at once.
+    void addRow(std::initializer_list<QStringView> cells);
+
+    void reserve(qint64 rows, qsizetype characters);
+    void clear();
+
+private:
+    int m_columns;
+    std::vector<char16_t> m_chars;
+    std::vector<std::size_t> m_ends; // where each cell ends in m_chars
+};
+
+// A column after the grid's first ("N.", the record's position): its header
+// and width in the grid, its header and width in the file, and the record
+// fields it shows (indexes in the record's layout), joined by single blanks.
+struct Column
+{
+    const char16_t* gridHeader;
+    int gridWidth;
+    const char16_t* header;
+    int width;
+    std::array<int, 3> fields;
+    int fieldCount;
+};
+
+// The grid's first column, which is not exported.
+inline constexpr const char16_t* PositionHeader = u"N.";
+inline constexpr int PositionWidth = 60;
+
+// One kind of export: the records it reads and the columns it makes of them.
+struct Kind
+{
+    const RecordLayout& records;
+    std::span<const Column> columns;
+    const char16_t* sheetName; // the worksheet's name in the file
+    const char16_t* fileName;  // the file in the program folder
+
+    CellTable newTable() const { return CellTable(int(columns.size())); }
+};
+
+const Kind& tripSheets();
+const Kind& drivers();
+
+// Appends a row for every whole record of the file, from the first, in file
+// order; trailing bytes of an incomplete record are ignored. A failure throws
+// StorageError, the rows read until then staying in the table.
+void load(RecordFile& file, const Kind& kind, CellTable& table);
+// The same for a file opened for reading: a missing file is created empty.
+void load(const QString& path, const Kind& kind, CellTable& table);
+
+// Receives the file's bytes, a block at a time; it throws to stop.
+using Sink = std::function<void(const char* bytes, qsizetype size)>;
+
+// The file's bytes for the table: the header row, then one row per table row
+// with its cells trimmed. Characters outside Windows-1252 are written as "?",
+// and "&", "<" and ">" as "&amp;", "&lt;" and "&gt;", so that every
+// spreadsheet program shows the text as it is stored.
+void write(const Kind& kind, const CellTable& table, const Sink& sink);
+QByteArray bytes(const Kind& kind, const CellTable& table);
+
+// Writes the file in place of "path" through a temporary file beside it, so
+// that a failure (a full disk, a file another program holds) leaves the
+// previous file as it was and nothing half written. Throws StorageError.
+void save(const QString& path, const Kind& kind, const CellTable& table);
+
+} // namespace SpreadsheetExport
