@@ -1,0 +1,212 @@
+// A real spreadsheet program opens the exported files: LibreOffice converts
+// one file of each kind, headless and in the Italian locale of the users, to
+// CSV, and every cell must read as it is stored. Its own type detection may
+// make a number of a text ("007" is 7, "60,50" is 60,5), and nothing else.
+#include "DriverRegistry.h"
+#include "ShortText.h"
+#include "SpreadsheetExport.h"
+#include "TripSheetArchive.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Value
+{
+    const char16_t* field;
+    const char16_t* text;
+};
+
+// Accented letters, euro signs, markup characters, and what CSV itself must
+// quote: every one is a way a cell could come out other than stored.
+const Value TripSheet[] = {
+    {u"NumFoglio", u"007"},
+    {u"DataApertura", u"05/03/2024"},
+    {u"OraApertura", u"08:30"},
+    {u"Ufficio", u"Rossi & figli, \"Sede\" di Forl\u00EC"},
+    {u"Conduttore", u"Nicol\u00F2 D'Amico"},
+    {u"TelCel", u"+39 333 1234567"},
+    {u"Veicolo", u"\u0160koda Octavia \u2013 \u00C8lite"},
+    {u"Targa", u"AB 123 CD"},
+    {u"LuogoPar01", u"<Nord> Cant\u00F9"},
+    {u"LuogoArr01", u"Citt\u00E0 > Porto & Molo"},
+    {u"LitriTot", u"60,50"},
+    {u"ImportoTot", u"\u20AC 60,50"},
+    {u"KmPercorsi", u"1.250"},
+};
+
+const Value Driver[] = {
+    {u"Conducente", u"Esposito Gennaro & C."},
+    {u"Via", u"Via <Roma> 1, scala \"B\""},
+    {u"Cap", u"80100"},
+    {u"Citta", u"Napoli"},
+    {u"Prov", u"NA"},
+    {u"Compensi", u"\u20AC 120,00 al giorno"},
+    {u"Email", u"gennaro@posta.it"},
+    {u"Marca", u"Citro\u00EBn"},
+    {u"Modello", u"Jumper"},
+    {u"Note", u"Pi\u00F9 disponibile d'estate; \u00AB\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9\u00BB"},
+};
+
+// The fields of CSV as LibreOffice writes them: commas between cells,
+// double quotes around a cell that needs them, a quote in it doubled.
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell.clear();
+        } else if (c == u'\n') {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+        } else if (c != u'\r') {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        rows << (row << cell);
+    return rows;
+}
+
+std::optional<double> italianNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale(QLocale::Italian, QLocale::Italy).toDouble(text, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace
+
+class TestLibreOffice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void everyCellReadsAsStored_data();
+    void everyCellReadsAsStored();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_soffice;
+};
+
+void TestLibreOffice::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (m_soffice.isEmpty())
+        QFAIL("LibreOffice (soffice) is not installed: run tools/install-deps");
+}
+
+void TestLibreOffice::everyCellReadsAsStored_data()
+{
+    QTest::addColumn<bool>("drivers");
+    QTest::newRow("trip sheets") << false;
+    QTest::newRow("drivers") << true;
+}
+
+void TestLibreOffice::everyCellReadsAsStored()
+{
+    QFETCH(bool, drivers);
+    const SpreadsheetExport::Kind& kind =
+        drivers ? SpreadsheetExport::drivers() : SpreadsheetExport::tripSheets();
+    const QString source = m_dir.filePath(drivers ? u"Conducenti.pro"_s : u"2024.fdm"_s);
+    // Two records: the values above, then the same with others beside them.
+    for (int n = 0; n < 2; ++n) {
+        if (drivers) {
+            DriverRecord d;
+            for (const Value& v : Driver)
+                d.setText(v.field, n == 0 ? QString::fromUtf16(v.text)
+                                          : u"%1 \u00E8 %2"_s.arg(n).arg(v.text));
+            d.setFlag(DriverFields::Ferie, n == 0);
+            d.setFlag(DriverFields::Trasferte, n != 0);
+            DriverRegistry::append(source, d);
+        } else {
+            TripSheetRecord r;
+            for (const Value& v : TripSheet)
+                r.setText(v.field, n == 0 ? QString::fromUtf16(v.text)
+                                          : u"%1 \u00E8 %2"_s.arg(n).arg(v.text));
+            TripSheetArchive::append(source, r);
+        }
+    }
+    SpreadsheetExport::CellTable table = kind.newTable();
+    SpreadsheetExport::load(source, kind, table);
+    const QString file = m_dir.filePath(QString::fromUtf16(kind.fileName));
+    SpreadsheetExport::save(file, kind, table);
+
+    // Its own profile and home: the user's LibreOffice settings are never
+    // touched, and a first start takes its time.
+    const QString out = m_dir.filePath(u"csv"_s);
+    QProcess soffice;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
+    env.insert(u"LANG"_s, u"it_IT.UTF-8"_s);
+    env.insert(u"LC_ALL"_s, u"it_IT.UTF-8"_s);
+    soffice.setProcessEnvironment(env);
+    soffice.setProcessChannelMode(QProcess::MergedChannels);
+    soffice.start(
+        m_soffice,
+        {u"-env:UserInstallation="_s + QUrl::fromLocalFile(m_dir.filePath(u"profile"_s)).toString(),
+         u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
+         u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"--outdir"_s, out, file});
+    QVERIFY2(soffice.waitForFinished(240000), "LibreOffice did not finish in four minutes");
+    const QByteArray log = soffice.readAll();
+    QVERIFY2(soffice.exitCode() == 0, log.constData());
+    QFile csv(out + u'/' + QFileInfo(file).completeBaseName() + u".csv"_s);
+    QVERIFY2(csv.open(QIODevice::ReadOnly), log.constData());
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll()));
+
+    QCOMPARE(rows.size(), table.rowCount() + 1);
+    QStringList headers;
+    for (const SpreadsheetExport::Column& c : kind.columns)
+        headers << QString::fromUtf16(c.header);
+    QCOMPARE(rows[0], headers);
+    for (qint64 r = 0; r < table.rowCount(); ++r) {
+        const QStringList& row = rows[r + 1];
+        QCOMPARE(row.size(), kind.columns.size());
+        for (int c = 0; c < row.size(); ++c) {
+            const QString stored = ShortText::trimmed(table.cell(r, c)).toString();
+            if (row[c] == stored)
+                continue;
+            const auto read = italianNumber(row[c]);
+            const auto expected = italianNumber(stored);
+            QVERIFY2(
+                read && expected && *read == *expected,
+                qPrintable(
+                    u"row %1, column %2: stored \"%3\", read \"%4\""_s.arg(r + 1).arg(c + 1).arg(
+                        stored, row[c])));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLibreOffice)
+#include "tst_libreoffice.moc"
