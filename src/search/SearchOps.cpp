@@ -1,5 +1,6 @@
 #include "SearchOps.h"
 
+#include "Cp1252.h"
 #include "RecordStore.h"
 #include "ShortText.h"
 
@@ -26,11 +27,17 @@ std::vector<QString> criteriaSearch(const QString& path, const RecordLayout& rec
             folded.push_back({c.field, ResultLines::foldAZ(c.text)});
     }
     std::vector<QString> lines;
+    if (needed == 0) // every record is listed: the list is made once at its size
+        lines.reserve(std::size_t(RecordStore::count(path, records.size)));
     Record buffer(records);
+    QString text; // each field's untrimmed text in turn, in one buffer
     RecordStore::scan(path, buffer, [&](qint64) {
         int matching = 0;
         for (const Criterion& c : folded) {
-            if (ResultLines::containsFolded(buffer.untrimmedText(c.field), c.text))
+            const FieldSpec& f = records.fields[std::size_t(c.field)];
+            const char* stored = buffer.data() + f.offset;
+            Cp1252::decodeInto(stored + 1, ShortText::length(stored, f.capacity), text);
+            if (ResultLines::containsFolded(text, c.text))
                 ++matching;
             else
                 break; // every one must match
