@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -212,6 +213,18 @@ private Q_SLOTS:
     void findInAnEmptyList();
     void lastFindTextIsEmptiedOnShow_data();
     void lastFindTextIsEmptiedOnShow();
+    void criteriaLabelsAndEnterCycle_data();
+    void criteriaLabelsAndEnterCycle();
+    void waitNoticeWhileSearching_data();
+    void waitNoticeWhileSearching();
+    void listLooks_data();
+    void listLooks();
+    void summaryIgnoresAnUnreadableFile_data();
+    void summaryIgnoresAnUnreadableFile();
+    void failedLineMatchingCloses_data();
+    void failedLineMatchingCloses();
+    void browsingGoesOnFromTheChosenRecord_data();
+    void browsingGoesOnFromTheChosenRecord();
 
 private:
     TfrmFogli* fogli() { return m_app->windows().fogli(); }
@@ -1026,6 +1039,258 @@ void TestSearchWindows::lastFindTextIsEmptiedOnShow()
         QCOMPARE(selectedRow(d), 0);
         Gui::click(&d, u"btnChiudi"_s);
     });
+}
+
+void TestSearchWindows::criteriaLabelsAndEnterCycle_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("width");
+    struct Row
+    {
+        const char16_t* control;
+        const char16_t* label;
+        int width;
+    };
+    const QList<std::pair<QString, QList<Row>>> windows = {
+        {u"trovaFogli"_s,
+         {{u"txtNumFoglio", u"Foglio di Marcia n.", 320},
+          {u"txtUfficio", u"Ufficio emittente:", 320},
+          {u"txtDataApertura", u"Data apertura (gg/mm/aaaa):", 320},
+          {u"txtDataChiusura", u"Data chiusura (gg/mm/aaaa):", 320},
+          {u"txtConduttore", u"Conduttore:", 320},
+          {u"txtTelCel", u"Tel. cellulare:", 320},
+          {u"txtVeicolo", u"Marca e modello veicolo:", 320},
+          {u"txtTarga", u"Targa:", 320},
+          {u"txtLuogoPar01", u"Luogo partenza (rigo 1):", 664},
+          {u"txtLuogoArr01", u"Luogo arrivo (rigo 1):", 664}}},
+        {u"trovaAnagrafica"_s,
+         {{u"txtConducente", u"Cognome e nome:", 320},
+          {u"txtCodFisc", u"Codice fiscale:", 320},
+          {u"txtPatenti", u"Patenti di guida:", 320},
+          {u"txtCitta", u"Citt\u00E0:", 320},
+          {u"txtVeicolo", u"Tipo veicolo assegnato:", 320},
+          {u"txtTarga", u"Targa:", 320},
+          {u"txtMarca", u"Marca:", 320},
+          {u"txtModello", u"Modello:", 320},
+          {u"txtProgramma", u"Programma ferie:", 664},
+          {u"txtNote", u"Note:", 664}}},
+    };
+    for (const auto& [window, rows] : windows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString control = QString::fromUtf16(rows[i].control);
+            QTest::newRow((window + u": "_s + control).toLatin1())
+                << window << control << QString::fromUtf16(rows[i].label)
+                << QString::fromUtf16(rows[(i + 1) % rows.size()].control) << rows[i].width;
+        }
+    }
+}
+
+void TestSearchWindows::criteriaLabelsAndEnterCycle()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, label);
+    QFETCH(QString, next);
+    QFETCH(int, width);
+    open(window, [&](QDialog& d) {
+        auto* edit = Gui::find<QLineEdit>(&d, control);
+        QCOMPARE(edit->width(), width);
+        // The label with that text sits just above its box.
+        QList<QLabel*> labels;
+        for (QLabel* l : d.findChildren<QLabel*>()) {
+            if (l->text() == label)
+                labels << l;
+        }
+        QCOMPARE(labels.size(), 1);
+        const QRect box(edit->mapTo(&d, QPoint(0, 0)), edit->size());
+        const QRect above(labels[0]->mapTo(&d, QPoint(0, 0)), labels[0]->size());
+        QVERIFY(above.bottom() <= box.top());
+        QVERIFY(box.top() - above.bottom() < 20);
+        QVERIFY(above.left() < box.right() && box.left() < above.right());
+        // Enter moves on round the closed cycle; only the focused box glows.
+        edit->setFocus();
+        QTRY_COMPARE(Gui::focused(), edit);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(Gui::focused(), Gui::findWidget(&d, next));
+        int glowing = 0;
+        for (int i = 1; i <= 10; ++i) {
+            QWidget* glow =
+                Gui::findWidget(&d, u"effCampo"_s + QString::number(i).rightJustified(2, u'0'));
+            glowing += glow->isVisible() ? 1 : 0;
+            if (glow->isAncestorOf(edit))
+                QVERIFY(!glow->isVisible());
+        }
+        QCOMPARE(glowing, 1);
+        Gui::click(&d, u"btnAnnulla"_s);
+    });
+}
+
+void TestSearchWindows::waitNoticeWhileSearching_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("trip-sheet search") << u"trovaFogli"_s;
+    QTest::newRow("driver search") << u"trovaAnagrafica"_s;
+}
+
+void TestSearchWindows::waitNoticeWhileSearching()
+{
+    QFETCH(QString, window);
+    open(window, [&](QDialog& d) {
+        QWidget* notice = Gui::findWidget(&d, u"lblAttendere"_s);
+        QWidget* cerca = Gui::findWidget(&d, u"btnCerca"_s);
+        QTest::mousePress(cerca, Qt::LeftButton, {}, cerca->rect().center());
+        QVERIFY(notice->isVisible());
+        QTest::mouseRelease(cerca, Qt::LeftButton, {}, cerca->rect().center());
+        QVERIFY(!notice->isVisible());
+        QVERIFY(Gui::findWidget(&d, u"panContainer"_s)->isVisible());
+        Gui::click(&d, u"btnChiudi"_s);
+    });
+}
+
+void TestSearchWindows::listLooks_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const Opening& o : Openings)
+        QTest::newRow(QString::fromUtf16(o.window).toLatin1()) << QString::fromUtf16(o.window);
+}
+
+void TestSearchWindows::listLooks()
+{
+    QFETCH(QString, window);
+    writeArchive({{{u"NumFoglio"_s, u"1"_s}, {u"Targa"_s, QString(30, u'X')}}});
+    writeRegistry({{{u"Conducente"_s, u"ROSSI"_s},
+                    {u"Ferie"_s, window == u"servizio" ? u"No"_s : u"S\u00EC"_s},
+                    {u"Trasferte"_s, u"S\u00EC"_s},
+                    {u"Note"_s, QString(200, u'n')},
+                    {u"Programma"_s, QString(200, u'p')}}});
+    open(window, [&](QDialog& d) {
+        if (isSearch(window))
+            search(d, {});
+        QListView* view = list(d);
+        QCOMPARE(linesOf(d).size(), 1);
+        QCOMPARE(view->size(), QSize(801, 273));
+        QCOMPARE(view->font().family(), u"Courier New"_s);
+        QCOMPARE(view->font().pointSize(), 12);
+        // Long lines scroll sideways.
+        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+        Gui::click(&d, u"btnChiudi"_s);
+    });
+}
+
+void TestSearchWindows::summaryIgnoresAnUnreadableFile_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("open sheets") << u"riepAperti"_s;
+    QTest::newRow("available for trips") << u"trasferte"_s;
+    QTest::newRow("on holiday") << u"ferie"_s;
+    QTest::newRow("in service") << u"servizio"_s;
+}
+
+void TestSearchWindows::summaryIgnoresAnUnreadableFile()
+{
+    QFETCH(QString, window);
+    QVERIFY(QDir().mkpath(window == u"riepAperti" ? archive() : registry()));
+    open(window, [&](QDialog& d) {
+        QVERIFY(linesOf(d).isEmpty());
+        QVERIFY(m_app->platform().messages.isEmpty());
+        find(d, u"a"_s);
+        QCOMPARE(m_app->takeMessages(), QStringList{EmptyList});
+        Gui::click(&d, u"btnChiudi"_s);
+    });
+}
+
+void TestSearchWindows::failedLineMatchingCloses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("trip-sheet search") << u"trovaFogli"_s;
+    QTest::newRow("open sheets") << u"riepAperti"_s;
+    QTest::newRow("driver search") << u"trovaAnagrafica"_s;
+    QTest::newRow("driver import") << u"importa"_s;
+    QTest::newRow("on holiday") << u"ferie"_s;
+}
+
+void TestSearchWindows::failedLineMatchingCloses()
+{
+    QFETCH(QString, window);
+    const bool sheets = window == u"trovaFogli" || window == u"riepAperti";
+    writeArchive({{{u"NumFoglio"_s, u"1"_s}, {u"Conduttore"_s, u"ROSSI"_s}}});
+    writeRegistry({{{u"Conducente"_s, u"ROSSI"_s}, {u"Ferie"_s, u"S\u00EC"_s}}});
+    const QString file = sheets ? archive() : registry();
+    open(window, [&](QDialog& d) {
+        if (isSearch(window))
+            search(d, {});
+        QCOMPARE(linesOf(d).size(), 1);
+        // The file goes away and a folder takes its place: the line cannot
+        // be looked up.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        doubleClickLine(d, 0);
+    });
+    QWidget* editor =
+        window == u"importa" || sheets ? static_cast<QWidget*>(fogli()) : anagrafica();
+    QVERIFY(Gui::find<QLabel>(editor, u"lblPosizione"_s)->text().isEmpty());
+    const char16_t* name = editor == fogli() ? u"txtConduttore" : u"txtConducente";
+    QVERIFY(Gui::find<QLineEdit>(editor, QString::fromUtf16(name))->text().isEmpty());
+    QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+void TestSearchWindows::browsingGoesOnFromTheChosenRecord_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("open sheets, next") << u"riepAperti"_s << u"cmdAvanti"_s << u"3"_s << u"C"_s;
+    QTest::newRow("trip-sheet search, previous")
+        << u"trovaFogli"_s << u"cmdIndietro"_s << u"1"_s << u"A"_s;
+    QTest::newRow("on holiday, next") << u"ferie"_s << u"cmdAvanti"_s << u"3"_s << u"C"_s;
+    QTest::newRow("driver search, previous")
+        << u"trovaAnagrafica"_s << u"cmdIndietro"_s << u"1"_s << u"A"_s;
+}
+
+void TestSearchWindows::browsingGoesOnFromTheChosenRecord()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, command);
+    const bool sheets = window == u"trovaFogli" || window == u"riepAperti";
+    QList<Fields> sheetList;
+    QList<Fields> driverList;
+    for (const QString& n : {u"A"_s, u"B"_s, u"C"_s}) {
+        sheetList.append({{u"NumFoglio"_s, n},
+                          {u"Ufficio"_s, n},
+                          {u"Conduttore"_s, n},
+                          {u"TelCel"_s, n},
+                          {u"Veicolo"_s, n},
+                          {u"Targa"_s, n},
+                          {u"DataApertura"_s, u"05/03/2024"_s},
+                          {u"OraApertura"_s, u"08:00"_s}});
+        driverList.append({{u"Conducente"_s, n},
+                           {u"TelCel"_s, n},
+                           {u"Marca"_s, n},
+                           {u"Modello"_s, n},
+                           {u"Targa"_s, n},
+                           {u"Ferie"_s, u"S\u00EC"_s}});
+    }
+    writeArchive(sheetList);
+    writeRegistry(driverList);
+    open(window, [&](QDialog& d) {
+        if (isSearch(window))
+            search(d, {});
+        doubleClickLine(d, 1);
+    });
+    QWidget* editor = sheets ? static_cast<QWidget*>(fogli()) : anagrafica();
+    const QString name = sheets ? u"txtNumFoglio"_s : u"txtConducente"_s;
+    QCOMPARE(Gui::find<QLabel>(editor, u"lblPosizione"_s)->text(), u"2"_s);
+    QCOMPARE(Gui::find<QLineEdit>(editor, name)->text(), u"B"_s);
+    Gui::click(editor, command);
+    QTEST(Gui::find<QLabel>(editor, u"lblPosizione"_s)->text(), "position");
+    QTEST(Gui::find<QLineEdit>(editor, name)->text(), "shown");
+    QVERIFY(m_app->platform().messages.isEmpty());
 }
 
 QTEST_MAIN(TestSearchWindows)
