@@ -10,6 +10,7 @@
 #include "Gui.h"
 #include "Password.h"
 #include "ResultLines.h"
+#include "ResultList.h"
 #include "TripSheetArchive.h"
 
 #include <QCheckBox>
@@ -225,6 +226,12 @@ private Q_SLOTS:
     void failedLineMatchingCloses();
     void browsingGoesOnFromTheChosenRecord_data();
     void browsingGoesOnFromTheChosenRecord();
+    void tripSheetListsKeepArchiveOrder_data();
+    void tripSheetListsKeepArchiveOrder();
+    void summaryTabOrder_data();
+    void summaryTabOrder();
+    void printGetsTheTitleAndTheLines_data();
+    void printGetsTheTitleAndTheLines();
 
 private:
     TfrmFogli* fogli() { return m_app->windows().fogli(); }
@@ -1290,6 +1297,103 @@ void TestSearchWindows::browsingGoesOnFromTheChosenRecord()
     Gui::click(editor, command);
     QTEST(Gui::find<QLabel>(editor, u"lblPosizione"_s)->text(), "position");
     QTEST(Gui::find<QLineEdit>(editor, name)->text(), "shown");
+    QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+void TestSearchWindows::tripSheetListsKeepArchiveOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("trip-sheet search") << u"trovaFogli"_s;
+    QTest::newRow("open sheets") << u"riepAperti"_s;
+}
+
+void TestSearchWindows::tripSheetListsKeepArchiveOrder()
+{
+    QFETCH(QString, window);
+    writeArchive({{{u"NumFoglio"_s, u"9"_s}, {u"Conduttore"_s, u"zeta"_s}},
+                  {{u"NumFoglio"_s, u"10"_s}, {u"Conduttore"_s, u"ALFA"_s}},
+                  {{u"NumFoglio"_s, u"1"_s}, {u"Conduttore"_s, u"beta"_s}}});
+    open(window, [&](QDialog& d) {
+        if (isSearch(window))
+            search(d, {});
+        QCOMPARE(numbersOf(d), (QStringList{u"9"_s, u"10"_s, u"1"_s}));
+        Gui::click(&d, u"btnChiudi"_s);
+    });
+}
+
+void TestSearchWindows::summaryTabOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("open sheets") << u"riepAperti"_s;
+    QTest::newRow("available for trips") << u"trasferte"_s;
+    QTest::newRow("on holiday") << u"ferie"_s;
+    QTest::newRow("in service") << u"servizio"_s;
+}
+
+void TestSearchWindows::summaryTabOrder()
+{
+    QFETCH(QString, window);
+    open(window, [&](QDialog& d) {
+        QCOMPARE(Gui::focused(), Gui::findWidget(&d, u"txtTrova"_s));
+        for (const QString& next :
+             {u"lstRecords"_s, u"btnStampa"_s, u"btnTrova"_s, u"btnChiudi"_s, u"txtTrova"_s}) {
+            QTest::keyClick(Gui::focused(), Qt::Key_Tab);
+            QVERIFY(Gui::focused());
+            QCOMPARE(Gui::focused()->objectName(), next);
+        }
+        Gui::click(&d, u"btnChiudi"_s);
+    });
+}
+
+void TestSearchWindows::printGetsTheTitleAndTheLines_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("empty"); // an empty list prints as well
+    QTest::newRow("trip-sheet search")
+        << u"trovaFogli"_s << u"Riepilogo Fogli di Marcia"_s << false;
+    QTest::newRow("open sheets") << u"riepAperti"_s
+                                 << u"Riepilogo Fogli di Marcia non ancora chiusi"_s << false;
+    QTest::newRow("driver search")
+        << u"trovaAnagrafica"_s << u"Riepilogo conduttori in archivio"_s << false;
+    QTest::newRow("driver import, empty")
+        << u"importa"_s << u"Riepilogo conduttori in archivio"_s << true;
+    QTest::newRow("available for trips")
+        << u"trasferte"_s << u"Riepilogo conduttori disponibili per trasferte"_s << false;
+    QTest::newRow("on holiday") << u"ferie"_s << u"Riepilogo conduttori in ferie"_s << false;
+    QTest::newRow("in service, empty")
+        << u"servizio"_s << u"Riepilogo conduttori in servizio"_s << true;
+}
+
+void TestSearchWindows::printGetsTheTitleAndTheLines()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QFETCH(bool, empty);
+    writeArchive({{{u"NumFoglio"_s, u"2"_s}}, {{u"NumFoglio"_s, u"1"_s}}});
+    const Fields flags{{u"Ferie"_s, u"S\u00EC"_s}, {u"Trasferte"_s, u"S\u00EC"_s}};
+    writeRegistry({Fields{{u"Conducente"_s, u"ZETA"_s}} + flags,
+                   Fields{{u"Conducente"_s, u"ALFA"_s}} + flags});
+    // The report engine's part, recorded.
+    const auto previous = ResultListWindow::printList;
+    QList<std::pair<QString, QStringList>> printed;
+    ResultListWindow::printList = [&](QWidget*, const QString& t, const std::vector<QString>& l) {
+        printed.append({t, QStringList(l.begin(), l.end())});
+    };
+    QStringList shown;
+    open(window, [&](QDialog& d) {
+        if (isSearch(window))
+            search(d, empty ? Fields{{u"txtTarga"_s, u"zzz"_s}} : Fields{});
+        shown = linesOf(d);
+        Gui::click(&d, u"btnStampa"_s);
+        QVERIFY(d.isVisible());
+        Gui::click(&d, u"btnChiudi"_s);
+    });
+    ResultListWindow::printList = previous;
+    QCOMPARE(shown.isEmpty(), empty);
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed[0].first, title);
+    QCOMPARE(printed[0].second, shown);
     QVERIFY(m_app->platform().messages.isEmpty());
 }
 
