@@ -126,6 +126,8 @@ private Q_SLOTS:
     void listReport_data();
     void listReport();
     void heightsInUnits();
+    void setTextSplitsLines_data();
+    void setTextSplitsLines();
     void orientation();
     void unknownNamesRaise_data();
     void unknownNamesRaise();
@@ -647,6 +649,37 @@ void TestReport::heightsInUnits()
     QVERIFY(near(report.text(u"txtTitolo"_s).box.height(), 25.4, 1e-9));
     report.setHeightUnits(u"Footer"_s, 48);
     QVERIFY(near(report.band(u"Footer"_s).height, 12.7, 1e-9));
+}
+
+void TestReport::setTextSplitsLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("empty") << QString() << QStringList{QString()};
+    QTest::newRow("one line, blanks kept") << u" a b "_s << QStringList{u" a b "_s};
+    QTest::newRow("LF") << u"a\nb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("CR LF") << u"a\r\nb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("CR") << u"a\rb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF CR is two breaks") << u"a\n\rb"_s << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("trailing break") << u"a\n"_s << QStringList{u"a"_s, QString()};
+}
+
+void TestReport::setTextSplitsLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    Report report = ListReport::make();
+    ReportObject& o = report.text(u"txtRiepilogo"_s);
+    o.appendLine(u"old"_s);
+    o.setText(text);
+    QCOMPARE(o.lines, lines);
+    o.clearLines();
+    QVERIFY(o.lines.isEmpty());
+    o.appendLine(u"x"_s);
+    o.appendLine(u"y"_s);
+    QCOMPARE(o.text(), u"x\ny"_s);
 }
 
 void TestReport::orientation()
