@@ -89,7 +89,7 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     // Rows are the records in file order: the row is the position less one.
     if (index.column() == 0)
         return QString::number(index.row() + 1);
-    return m_table.cell(index.row(), index.column() - 1).toString();
+    return m_table.cell(index.row(), index.column() - 1);
 }
 
 QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,7 +2,6 @@
 
 #include "Cp1252.h"
 #include "DriverRecord.h"
-#include "Record.h"
 #include "RecordFile.h"
 #include "ShortText.h"
 #include "StorageError.h"
@@ -12,9 +11,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace SpreadsheetExport {
 namespace {
@@ -129,100 +129,141 @@ constexpr std::string_view AfterName =
     "</x:WorksheetOptions></x:ExcelWorksheet></x:ExcelWorksheets></x:ExcelWorkbook>"
     "</xml><![endif]--></head><body><table x:str>";
 constexpr std::string_view HeaderCell = "<td style=\"text-align: left; font-weight: bold;\" width=";
-constexpr std::string_view DataCell = "<td style=\"text-align: left;\">";
 constexpr std::string_view EndCell = "</td>";
+// A data row: each cell "<td style="text-align: left;">", its text, "</td>".
+constexpr std::string_view RowStart = "<tr><td style=\"text-align: left;\">";
+constexpr std::string_view BetweenCells = "</td><td style=\"text-align: left;\">";
+constexpr std::string_view RowEnd = "</td></tr>";
 constexpr std::string_view Tail = "</table></body></html>";
 
 constexpr std::size_t BlockBytes = 1 << 20;
 
-// The file's bytes, handed on a block at a time.
+// The file's bytes, handed on a block at a time. A table of 100k rows makes
+// millions of small pieces: each is copied straight into the block.
 class Output
 {
 public:
-    explicit Output(const Sink& sink) : m_sink(sink) { m_buffer.reserve(BlockBytes + 4096); }
+    explicit Output(const Sink& sink)
+        : m_sink(sink), m_block(BlockBytes), m_at(m_block.data()), m_end(m_at + BlockBytes)
+    {}
 
-    void put(std::string_view s) { m_buffer.append(s); }
-    void put(char c) { m_buffer.push_back(c); }
-
-    // Windows-1252, a character outside it as "?"; in a cell's text the three
-    // characters that would be read as markup are written as entities.
-    void text(QStringView s)
+    void put(std::string_view s)
     {
-        const qsizetype n = s.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = s[i].unicode();
-            if (c < 0x80) {
-                switch (c) {
-                case u'&':
-                    put("&amp;");
-                    break;
-                case u'<':
-                    put("&lt;");
-                    break;
-                case u'>':
-                    put("&gt;");
-                    break;
-                default:
-                    put(char(c));
-                }
-            } else if (c >= 0xA0 && c <= 0xFF) {
-                put(char(c));
+        room(s.size());
+        std::memcpy(m_at, s.data(), s.size());
+        m_at += s.size();
+    }
+
+    // Windows-1252 bytes, the three characters that would be read as markup
+    // written as entities. Eight bytes at a time where none of them is one:
+    // the cells of 100k rows are a good part of the file.
+    void escaped(QByteArrayView bytes)
+    {
+        room(std::size_t(bytes.size()) * 5);
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (hasMarkup(word)) {
+                for (int i = 0; i < 8; ++i)
+                    escapedByte(p[i]);
             } else {
-                // The rare characters where the code page differs from
-                // Latin-1, or that it lacks, go through the codec in runs,
-                // so that a surrogate pair stays one character.
-                qsizetype end = i + 1;
-                while (end < n && s[end].unicode() >= 0x80 &&
-                       !(s[end].unicode() >= 0xA0 && s[end].unicode() <= 0xFF))
-                    ++end;
-                const QByteArray encoded = Cp1252::encode(s.sliced(i, end - i));
-                m_buffer.append(encoded.constData(), std::size_t(encoded.size()));
-                i = end - 1;
+                std::memcpy(m_at, &word, 8);
+                m_at += 8;
             }
         }
+        for (; p < end; ++p)
+            escapedByte(*p);
     }
-
-    void endOfPiece()
-    {
-        if (m_buffer.size() >= BlockBytes)
-            flush();
-    }
+    // A text of the program: a character outside the code page as "?".
+    void text(QStringView s) { escaped(Cp1252::encode(s)); }
 
     void flush()
     {
-        if (!m_buffer.empty())
-            m_sink(m_buffer.data(), qsizetype(m_buffer.size()));
-        m_buffer.clear();
+        if (m_at != m_block.data())
+            m_sink(m_block.data(), qsizetype(m_at - m_block.data()));
+        m_at = m_block.data();
     }
 
 private:
+    static constexpr std::uint64_t Ones = 0x0101010101010101;
+    // Whether a byte of the word is 0 (exact: no false alarms).
+    static constexpr std::uint64_t zeroByte(std::uint64_t v)
+    {
+        return (v - Ones) & ~v & (Ones * 0x80);
+    }
+    static constexpr bool hasMarkup(std::uint64_t w)
+    {
+        return (zeroByte(w ^ (Ones * '&')) | zeroByte(w ^ (Ones * '<')) |
+                zeroByte(w ^ (Ones * '>'))) != 0;
+    }
+
+    void escapedByte(char c)
+    {
+        switch (c) {
+        case '&':
+            std::memcpy(m_at, "&amp;", 5);
+            m_at += 5;
+            break;
+        case '<':
+            std::memcpy(m_at, "&lt;", 4);
+            m_at += 4;
+            break;
+        case '>':
+            std::memcpy(m_at, "&gt;", 4);
+            m_at += 4;
+            break;
+        default:
+            *m_at++ = c;
+        }
+    }
+
+    // Room for n more bytes: the block is handed on when full, and grows
+    // only for a piece larger than a whole block.
+    void room(std::size_t n)
+    {
+        if (std::size_t(m_end - m_at) >= n)
+            return;
+        flush();
+        if (m_block.size() < n) {
+            m_block.resize(n);
+            m_at = m_block.data();
+            m_end = m_at + n;
+        }
+    }
+
     const Sink& m_sink;
-    std::string m_buffer;
+    std::vector<char> m_block;
+    char* m_at;
+    char* m_end;
 };
+
+// Bytes up to 0x20 dropped at both ends: the same as trimming the text, as
+// Windows-1252 has the same characters there.
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
 
 } // namespace
 
-QStringView CellTable::cell(qint64 row, int column) const
+QString CellTable::cell(qint64 row, int column) const
 {
-    const std::size_t i = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
-    const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-    return QStringView(m_chars.data() + begin, qsizetype(m_ends[i] - begin));
+    const QByteArrayView bytes = encodedCell(row, column);
+    return Cp1252::decode(bytes.data(), bytes.size());
 }
 
-void CellTable::append(QAnyStringView text)
+void CellTable::append(QStringView text)
 {
-    text.visit([this](auto view) {
-        using View = decltype(view);
-        if constexpr (std::is_same_v<View, QLatin1StringView>) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(view.data());
-            m_chars.insert(m_chars.end(), bytes, bytes + view.size());
-        } else if constexpr (std::is_same_v<View, QStringView>) {
-            m_chars.insert(m_chars.end(), view.utf16(), view.utf16() + view.size());
-        } else {
-            const QString s = view.toString();
-            m_chars.insert(m_chars.end(), s.utf16(), s.utf16() + s.size());
-        }
-    });
+    const QByteArray encoded = Cp1252::encode(text);
+    appendEncoded(encoded.constData(), encoded.size());
 }
 
 void CellTable::addRow(std::initializer_list<QStringView> cells)
@@ -233,15 +274,15 @@ void CellTable::addRow(std::initializer_list<QStringView> cells)
     }
 }
 
-void CellTable::reserve(qint64 rows, qsizetype characters)
+void CellTable::reserve(qint64 rows, qsizetype bytes)
 {
     m_ends.reserve(std::size_t(rows) * std::size_t(m_columns));
-    m_chars.reserve(std::size_t(characters));
+    m_bytes.reserve(std::size_t(bytes));
 }
 
 void CellTable::clear()
 {
-    m_chars.clear();
+    m_bytes.clear();
     m_ends.clear();
 }
 
@@ -262,26 +303,45 @@ const Kind& drivers()
 void load(RecordFile& file, const Kind& kind, CellTable& table)
 {
     const auto size = std::size_t(kind.records.size);
-    // Many records per read, seen where they lie in the block: reading the
-    // records costs no more than reading the file.
+    // Many records per read; each field's bytes are taken as they lie in the
+    // block, trimmed, with no conversion: filling costs little more than
+    // reading the file.
     const qint64 perBlock = std::max<qint64>(1, qint64(256 * 1024) / kind.records.size);
-    std::vector<char> block(std::size_t(perBlock) * size + Record::Padding);
-    Record record(kind.records);
-    RecordScanView view(record);
-    RecordText fields;
-    table.reserve(table.rowCount() + file.count(), qsizetype(file.count()) * 160);
+    std::vector<char> block(std::size_t(perBlock) * size);
+    const qint64 firstRow = table.rowCount();
+    const qsizetype firstByte = table.byteCount();
+    table.reserve(firstRow + file.count(), firstByte);
+    bool estimated = false;
     while (const qint64 n = file.readBlock(block.data(), perBlock)) {
         for (qint64 i = 0; i < n; ++i) {
-            view.show(block.data() + std::size_t(i) * size);
-            fields.decode(record);
+            const char* record = block.data() + std::size_t(i) * size;
             for (const Column& c : kind.columns) {
                 for (int f = 0; f < c.fieldCount; ++f) {
+                    const FieldSpec& spec =
+                        kind.records.fields[std::size_t(c.fields[std::size_t(f)])];
+                    const char* field = record + spec.offset;
+                    const char* begin = field + 1;
+                    const char* end = begin + ShortText::length(field, spec.capacity);
+                    while (begin < end && static_cast<unsigned char>(*begin) <= 0x20)
+                        ++begin;
+                    while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20)
+                        --end;
                     if (f > 0)
-                        table.append(u' ');
-                    table.append(fields.field(c.fields[std::size_t(f)]));
+                        table.appendEncoded(" ", 1);
+                    table.appendEncoded(begin, end - begin);
                 }
                 table.endCell();
             }
+        }
+        // The first block tells how long a row is: room for every row at
+        // once, rather than regrowing and copying a table of 100k rows.
+        if (!estimated) {
+            estimated = true;
+            const qint64 read = table.rowCount() - firstRow;
+            const double perRow = double(table.byteCount() - firstByte) / double(read);
+            table.reserve(firstRow + file.count(),
+                          table.byteCount() +
+                              qsizetype(perRow * 1.25 * double(file.count() - read)));
         }
     }
 }
@@ -303,22 +363,22 @@ void write(const Kind& kind, const CellTable& table, const Sink& sink)
     for (const Column& c : kind.columns) {
         out.put(HeaderCell);
         out.put(std::to_string(c.width));
-        out.put('>');
+        out.put(">");
         out.text(QStringView(c.header));
         out.put(EndCell);
     }
     out.put("</tr>");
 
+    // The pieces between two cells of a row are written as one.
     const int columns = int(kind.columns.size());
     for (qint64 row = 0; row < table.rowCount(); ++row) {
-        out.put("<tr>");
+        out.put(RowStart);
         for (int col = 0; col < columns; ++col) {
-            out.put(DataCell);
-            out.text(ShortText::trimmed(table.cell(row, col)));
-            out.put(EndCell);
+            if (col > 0)
+                out.put(BetweenCells);
+            out.escaped(trimmed(table.encodedCell(row, col)));
         }
-        out.put("</tr>");
-        out.endOfPiece();
+        out.put(RowEnd);
     }
     out.put(Tail);
     out.flush();

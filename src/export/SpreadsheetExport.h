@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAnyStringView>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -20,7 +20,9 @@ struct RecordLayout;
 namespace SpreadsheetExport {
 
 // The texts of the grid's cells, every row with the same number of cells,
-// kept in one buffer: a grid of 100k rows must not cost millions of strings.
+// kept in one buffer as the stored Windows-1252 bytes: a grid of 100k rows
+// must cost neither millions of strings nor a conversion of every cell,
+// and every stored text is exactly representable.
 class CellTable
 {
 public:
@@ -28,23 +30,34 @@ public:
 
     int columnCount() const { return m_columns; }
     qint64 rowCount() const { return m_columns == 0 ? 0 : qint64(m_ends.size()) / m_columns; }
-    QStringView cell(qint64 row, int column) const;
+    QString cell(qint64 row, int column) const;
+    QByteArrayView encodedCell(qint64 row, int column) const
+    {
+        const std::size_t i = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
+        const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return QByteArrayView(m_bytes.data() + begin, qsizetype(m_ends[i] - begin));
+    }
 
     // A cell is built by appending to it, then ended; a row is complete once
-    // columnCount() cells are ended.
-    void append(QAnyStringView text);
-    void append(char16_t c) { m_chars.push_back(c); }
-    void endCell() { m_ends.push_back(m_chars.size()); }
+    // columnCount() cells are ended. A character outside the code page is
+    // kept as "?".
+    void append(QStringView text);
+    void appendEncoded(const char* bytes, qsizetype size)
+    {
+        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+    }
+    void endCell() { m_ends.push_back(m_bytes.size()); }
     // A row of whole cells at once.
     void addRow(std::initializer_list<QStringView> cells);
 
-    void reserve(qint64 rows, qsizetype characters);
+    qsizetype byteCount() const { return qsizetype(m_bytes.size()); }
+    void reserve(qint64 rows, qsizetype bytes);
     void clear();
 
 private:
     int m_columns;
-    std::vector<char16_t> m_chars;
-    std::vector<std::size_t> m_ends; // where each cell ends in m_chars
+    std::vector<char> m_bytes;
+    std::vector<std::size_t> m_ends; // where each cell ends in m_bytes
 };
 
 // A column after the grid's first ("N.", the record's position): its header

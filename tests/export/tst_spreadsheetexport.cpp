@@ -202,6 +202,20 @@ void TestSpreadsheetExport::cellTexts_data()
     QTest::newRow("a character of two code units") << u"a\U0001F697b"_s << QByteArray("a?b");
     QTest::newRow("ampersand") << u"Rossi & figli"_s << QByteArray("Rossi &amp; figli");
     QTest::newRow("angle brackets") << u"<Nord>"_s << QByteArray("&lt;Nord&gt;");
+    QTest::newRow("markup after the first eight characters")
+        << u"Via Roma 12 <scala B> & C."_s << QByteArray("Via Roma 12 &lt;scala B&gt; &amp; C.");
+    // Each of the three alone among eight characters and more.
+    QTest::newRow("ampersand in a long cell")
+        << u"Rossi e figli & C. srl"_s << QByteArray("Rossi e figli &amp; C. srl");
+    QTest::newRow("less-than in a long cell")
+        << u"Piano terra < primo"_s << QByteArray("Piano terra &lt; primo");
+    QTest::newRow("greater-than in a long cell")
+        << u"Nord >>> Sud e isole"_s << QByteArray("Nord &gt;&gt;&gt; Sud e isole");
+    QTest::newRow("markup as the eighth character") << u"1234567&"_s << QByteArray("1234567&amp;");
+    QTest::newRow("markup as the ninth character") << u"12345678>"_s << QByteArray("12345678&gt;");
+    QTest::newRow("long, with the code page's letters")
+        << u"Autostrada A14 € 12,50 Forlì – Cesena ™"_s
+        << QByteArray("Autostrada A14 \x80 12,50 Forl\xEC \x96 Cesena \x99");
     QTest::newRow("an entity stays as typed") << u"&amp;"_s << QByteArray("&amp;amp;");
     QTest::newRow("quotes as they are")
         << u"\"Il Faro\" l'ufficio"_s << QByteArray("\"Il Faro\" l'ufficio");

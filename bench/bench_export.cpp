@@ -1,0 +1,216 @@
+// The spreadsheet export of 100k trip sheets (the grid's model filled from
+// the archive, then the file written through its safe save) against writing
+// a file of the same size in the same run: through the same safe save
+// (BM_BaselineSafeWrite, the target is within 2x of it) and plainly, without
+// flushing to the disk (BM_BaselinePlainWrite). The parts are timed apart,
+// and the grid showing the 100k rows on the offscreen platform.
+#include "ArchiveGenerator.h"
+#include "ExportWindow.h"
+#include "SpreadsheetExport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int Sheets = 100000;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString& archive()
+{
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("2024.fdm"));
+        ArchiveGenerator::tripSheets(p, Sheets);
+        return p;
+    }();
+    return path;
+}
+
+QString target(const char* name)
+{
+    return folder().filePath(QString::fromLatin1(name));
+}
+
+const SpreadsheetExport::Kind& kind()
+{
+    return SpreadsheetExport::tripSheets();
+}
+
+// The size of the export, to write as much in the baselines.
+qint64 exportSize()
+{
+    static const qint64 size = [] {
+        SpreadsheetExport::CellTable table = kind().newTable();
+        SpreadsheetExport::load(archive(), kind(), table);
+        return SpreadsheetExport::bytes(kind(), table).size();
+    }();
+    return size;
+}
+
+// On a shared machine the fastest of several runs is the cost of the code.
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+void BM_Export(benchmark::State& state)
+{
+    const QString out = target("Fogli_di_Marcia.xls");
+    for (auto _ : state) {
+        CellTableModel model(kind(), nullptr);
+        SpreadsheetExport::CellTable table = kind().newTable();
+        SpreadsheetExport::load(archive(), kind(), table);
+        model.setTable(std::move(table));
+        SpreadsheetExport::save(out, kind(), model.table());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * exportSize());
+    state.counters["file_MB"] = double(exportSize()) / 1e6;
+}
+
+void BM_ExportFillOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CellTableModel model(kind(), nullptr);
+        SpreadsheetExport::CellTable table = kind().newTable();
+        SpreadsheetExport::load(archive(), kind(), table);
+        model.setTable(std::move(table));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+void BM_ExportWriteOnly(benchmark::State& state)
+{
+    SpreadsheetExport::CellTable table = kind().newTable();
+    SpreadsheetExport::load(archive(), kind(), table);
+    const QString out = target("Fogli_di_Marcia.xls");
+    for (auto _ : state)
+        SpreadsheetExport::save(out, kind(), table);
+    state.SetBytesProcessed(int64_t(state.iterations()) * exportSize());
+}
+
+// The file's bytes made and thrown away: the writer's own work.
+void BM_ExportFormatOnly(benchmark::State& state)
+{
+    SpreadsheetExport::CellTable table = kind().newTable();
+    SpreadsheetExport::load(archive(), kind(), table);
+    for (auto _ : state) {
+        qint64 total = 0;
+        SpreadsheetExport::write(kind(), table,
+                                 [&](const char*, qsizetype size) { total += size; });
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * exportSize());
+}
+
+// As many bytes in blocks of 1 MiB, through a temporary file flushed and
+// renamed over the old one.
+void BM_BaselineSafeWrite(benchmark::State& state)
+{
+    const QByteArray block(1 << 20, 'x');
+    const QString out = target("baseline.xls");
+    for (auto _ : state) {
+        QSaveFile f(out);
+        f.setDirectWriteFallback(false);
+        f.open(QIODevice::WriteOnly);
+        for (qint64 left = exportSize(); left > 0; left -= block.size())
+            f.write(block.constData(), std::min<qint64>(left, block.size()));
+        f.commit();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * exportSize());
+}
+
+void BM_BaselinePlainWrite(benchmark::State& state)
+{
+    const QByteArray block(1 << 20, 'x');
+    const QString out = target("baseline.xls");
+    for (auto _ : state) {
+        QFile f(out);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (qint64 left = exportSize(); left > 0; left -= block.size())
+            f.write(block.constData(), std::min<qint64>(left, block.size()));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * exportSize());
+}
+
+// The grid given the filled model and shown: fixed row heights let the
+// view lay out 100k rows without asking for each.
+void BM_GridShows(benchmark::State& state)
+{
+    SpreadsheetExport::CellTable filled = kind().newTable();
+    SpreadsheetExport::load(archive(), kind(), filled);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CellTableModel model(kind(), nullptr);
+        SpreadsheetExport::CellTable table = filled;
+        QTableView view;
+        view.resize(860, 420);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setMinimumSectionSize(1);
+        view.verticalHeader()->setDefaultSectionSize(21);
+        view.setModel(&model);
+        state.ResumeTiming();
+        model.setTable(std::move(table));
+        view.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(view.verticalScrollBar());
+    }
+}
+
+BENCHMARK(BM_Export)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BaselineSafeWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BaselinePlainWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ExportFillOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ExportWriteOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ExportFormatOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_GridShows)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", fastest);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The grid is a real view, on the offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
