@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "ReportError.h"
 #include "ReportRender.h"
+#include "TemplateParts.h"
 #include "TripSheetDocument.h"
 
 #include <QFontInfo>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void cardRows();
     void listReport_data();
     void listReport();
+    void bandRunsOverPages();
     void heightsInUnits();
     void setTextSplitsLines_data();
     void setTextSplitsLines();
@@ -637,6 +639,57 @@ void TestReport::listReport()
 
     // Preparing again starts over.
     QCOMPARE(int(report.prepare(moment).pages.size()), perPage.size());
+}
+
+// A band taller than a page: whole lines on each page, frames and lines
+// cut at the break, a picture carried whole to the next page.
+void TestReport::bandRunsOverPages()
+{
+    ReportPage page;
+    ReportBand title{u"T"_s, ReportBand::Kind::Title, 10, false, {}};
+    title.objects.push_back(TemplateParts::text(u"tTitle"_s, {0, 0, 190, 10}, {u"Arial"_s, 10},
+                                                TextAlign::Centre, u"[DATE]"_s));
+    ReportBand data{u"D"_s, ReportBand::Kind::Data, 410, true, {}};
+    data.objects.push_back(TemplateParts::rect({0, 0, 190, 410}, QColor(), Qt::black));
+    ReportObject body =
+        TemplateParts::text(u"tBody"_s, {0, 5, 100, 400}, {u"Arial"_s, 8}, TextAlign::Left, {});
+    body.linePitch = 4;
+    body.lines.clear();
+    for (int i = 0; i < 100; ++i)
+        body.appendLine(u"line %1"_s.arg(i));
+    data.objects.push_back(body);
+    data.objects.push_back(TemplateParts::picture(u":/report/pompa.svg"_s, {150, 250, 20, 20}));
+    data.objects.push_back(TemplateParts::line(180, 0, 0, 410));
+    ReportBand footer{u"F"_s, ReportBand::Kind::Footer, 7, false, {}};
+    page.bands = {title, data, footer};
+    Report report(u"prova"_s);
+    report.addPage(page);
+
+    const PreparedReport& prepared = report.prepare(moment);
+    QCOMPARE(prepared.pages.size(), 2u);
+    const PreparedPage& first = prepared.pages.at(0);
+    const PreparedPage& second = prepared.pages.at(1);
+    QCOMPARE(named(first, u"tTitle"_s)->text(), u"05/03/2026"_s);
+    QCOMPARE(named(second, u"tTitle"_s)->text(), u"05/03/2026"_s);
+
+    // 260 mm of room: 63 lines of 4 mm below the 5 mm at the top.
+    const ReportObject* head = named(first, u"tBody"_s);
+    QCOMPARE(head->lines.size(), 63);
+    QCOMPARE(head->lines.front(), u"line 0"_s);
+    QVERIFY(sameBox(head->box, QRectF(10, 25, 100, 252)));
+    QCOMPARE(itemsAt(first, ReportObject::Kind::Rect, QRectF(0, 10, 190, 257)).size(), 1u);
+    QCOMPARE(itemsAt(first, ReportObject::Kind::Line, QRectF(180, 10, 0, 257)).size(), 1u);
+    for (const ReportObject& o : first.items)
+        QVERIFY(o.kind != ReportObject::Kind::Picture);
+
+    const ReportObject* tail = named(second, u"tBody"_s);
+    QCOMPARE(tail->lines.size(), 37);
+    QCOMPARE(tail->lines.front(), u"line 63"_s);
+    QCOMPARE(tail->lines.back(), u"line 99"_s);
+    QVERIFY(sameBox(tail->box, QRectF(10, 20, 100, 148)));
+    QCOMPARE(itemsAt(second, ReportObject::Kind::Rect, QRectF(0, 10, 190, 153)).size(), 1u);
+    QCOMPARE(itemsAt(second, ReportObject::Kind::Line, QRectF(180, 10, 0, 153)).size(), 1u);
+    QCOMPARE(itemsAt(second, ReportObject::Kind::Picture, QRectF(150, 10, 20, 20)).size(), 1u);
 }
 
 void TestReport::heightsInUnits()
