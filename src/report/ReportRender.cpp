@@ -199,6 +199,9 @@ void toDevice(const PreparedReport& report, QPagedPaintDevice& device, int copie
 
 void print(const PreparedReport& report, QPrinter& printer)
 {
+    // Without a print queue Qt falls back to a PDF with nowhere to go.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        throw ReportError(u"Nessuna stampante disponibile per \"%1\"."_s.arg(report.name));
     printer.setFullPage(true);
     printer.setDocName(report.name);
     // A printer that cannot make copies leaves them to the program.

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void pdfReadBack();
     void pdfTextsSitInTheirBoxes();
     void printerPath();
+    void copies();
     void failingTargetsRaise();
 };
 
@@ -968,6 +970,23 @@ void TestReport::printerPath()
              true);
 }
 
+// Copies a printer cannot make itself are drawn one after the other.
+void TestReport::copies()
+{
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+        QSKIP("pdfinfo is missing: run tools/install-deps");
+    Report report = DriverCard::make();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"copie.pdf"_s));
+    printer.setCopyCount(3);
+    ReportRender::print(report.prepare(moment), printer);
+    const int pages = printer.supportsMultipleCopies() ? 1 : 3;
+    QVERIFY(run(u"pdfinfo"_s, {dir.filePath(u"copie.pdf"_s)})
+                .contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pages))));
+}
+
 void TestReport::failingTargetsRaise()
 {
     Report report = TripSheetDocument::make();
@@ -981,6 +1000,13 @@ void TestReport::failingTargetsRaise()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(missingFolder);
     QVERIFY_THROWS_EXCEPTION(ReportError, ReportRender::print(prepared, printer));
+
+    // No print queue at all: the default printer has nowhere to print. Only
+    // where no printer is set up, so that no test ever sends a real job.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QPrinter none;
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportRender::print(prepared, none));
+    }
 
     QVERIFY_THROWS_EXCEPTION(ReportError,
                              ReportRender::toPdf(PreparedReport{}, dir.filePath(u"x.pdf"_s)));
