@@ -179,8 +179,12 @@ void toDevice(const PreparedReport& report, QPagedPaintDevice& device, int copie
     for (int copy = 0; copy < std::max(1, copies); ++copy) {
         for (const PreparedPage& page : report.pages) {
             // The paper's corner is the origin: items carry their margins.
-            device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), page.orientation,
-                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            // Printers refuse a new layout while printing, so only a page
+            // that turns asks for one.
+            const QPageLayout layout(QPageSize(QPageSize::A4), page.orientation,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            if (first || !device.pageLayout().isEquivalentTo(layout))
+                device.setPageLayout(layout);
             if (first) {
                 if (!painter.begin(&device))
                     throw ReportError(

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void pdfReadBack();
     void pdfTextsSitInTheirBoxes();
     void printerPath();
+    void pagesKeepTheirOrientation();
     void copies();
     void failingTargetsRaise();
 };
@@ -968,6 +969,28 @@ void TestReport::printerPath()
     QCOMPARE(run(u"pdfinfo"_s, {dir.filePath(u"stampa.pdf"_s)})
                  .contains(QRegularExpression(u"Pages:\\s+3\\n"_s)),
              true);
+}
+
+// Each page of the PDF has its own page's orientation.
+void TestReport::pagesKeepTheirOrientation()
+{
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+        QSKIP("pdfinfo is missing: run tools/install-deps");
+    Report report = TripSheetDocument::make();
+    report.addPage(ListReport::make().page(1));
+    report.addPage(DriverCard::make().page(1));
+    QCOMPARE(report.prepare(moment).pages.size(), 3u);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"pagine.pdf"_s);
+    ReportRender::toPdf(report.prepared(), pdf);
+    const QString info = run(u"pdfinfo"_s, {u"-f"_s, u"1"_s, u"-l"_s, u"3"_s, pdf});
+    const QRegularExpression size(u"Page +(\\d) size: +([\\d.]+) x ([\\d.]+) pts"_s);
+    QStringList sizes;
+    for (const auto& m : size.globalMatch(info))
+        sizes.append(u"%1:%2x%3"_s.arg(m.captured(1))
+                         .arg(qRound(m.captured(2).toDouble() * 25.4 / 72))
+                         .arg(qRound(m.captured(3).toDouble() * 25.4 / 72)));
+    QCOMPARE(sizes, (QStringList{u"1:210x297"_s, u"2:297x210"_s, u"3:210x297"_s}));
 }
 
 // Copies a printer cannot make itself are drawn one after the other.
