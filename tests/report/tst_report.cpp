@@ -136,6 +136,8 @@ private Q_SLOTS:
     void unknownNamesRaise();
     void standInFonts_data();
     void standInFonts();
+    void standInWidths_data();
+    void standInWidths();
     void fixedTextsFitTheirBoxes_data();
     void fixedTextsFitTheirBoxes();
     void pdfReadBack_data();
@@ -807,6 +809,36 @@ void TestReport::standInFonts()
     const QFontInfo info(ReportRender::font({family, 8, true}));
     QVERIFY2(drawnWith.contains(info.family()), qPrintable(info.family()));
     QVERIFY(info.bold());
+}
+
+// The stand-ins have the metrics of the fonts they stand for, so as many
+// characters fit a box as where the documents were designed: Courier New
+// is 0.6 em a character, Arial's digits 1139/2048 em.
+void TestReport::standInWidths_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("list line, Courier New 8 in 273 mm")
+        << 2 << u"txtRiepilogo"_s << QString(200, u'x') << 161;
+    QTest::newRow("km, Arial 7 digits in 20 mm")
+        << 0 << u"txtKmPar01"_s << u"12345678901234567890"_s << 14;
+    QTest::newRow("litres total, Arial 8 bold digits in 55 mm")
+        << 0 << u"txtLitriTot"_s << QString(60, u'8') << 35;
+}
+
+void TestReport::standInWidths()
+{
+    QFETCH(int, which);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, shown);
+
+    Report report = which == 0 ? TripSheetDocument::make() : ListReport::make();
+    const ReportObject& o = report.text(name);
+    QCOMPARE(ReportRender::visiblePart(o, text).size(), shown);
 }
 
 // Every fixed text and template text is shown whole with the fonts drawn.
