@@ -103,6 +103,11 @@ private:
         BandPart part = wholeBand(band);
         for (;;) {
             const double room = m_end - m_y;
+            if (part.height > room + eps && !band.canSplit && !m_fresh) {
+                finishPage(); // a band that cannot split starts the next page whole
+                startPage();
+                continue;
+            }
             if (part.height <= room + eps || !band.canSplit) {
                 for (const Piece& p : part.pieces)
                     place(p, m_area.left(), m_y);

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void listReport_data();
     void listReport();
     void bandRunsOverPages();
+    void bandsThatCannotSplitMoveWhole();
     void heightsInUnits();
     void setTextSplitsLines_data();
     void setTextSplitsLines();
@@ -695,6 +696,26 @@ void TestReport::bandRunsOverPages()
     QCOMPARE(itemsAt(second, ReportObject::Kind::Rect, QRectF(0, 10, 190, 153)).size(), 1u);
     QCOMPARE(itemsAt(second, ReportObject::Kind::Line, QRectF(180, 10, 0, 153)).size(), 1u);
     QCOMPARE(itemsAt(second, ReportObject::Kind::Picture, QRectF(150, 10, 20, 20)).size(), 1u);
+}
+
+// Bands that may not split go whole to the next page when they do not fit.
+void TestReport::bandsThatCannotSplitMoveWhole()
+{
+    ReportPage page;
+    for (const QString& name : {u"A"_s, u"B"_s, u"C"_s}) {
+        ReportBand band{name, ReportBand::Kind::Data, 100, false, {}};
+        band.objects.push_back(TemplateParts::text(u"t"_s + name, {0, 0, 190, 100}, {u"Arial"_s, 8},
+                                                   TextAlign::Left, name));
+        page.bands.push_back(band);
+    }
+    Report report(u"prova"_s);
+    report.addPage(page);
+    const PreparedReport& prepared = report.prepare(moment);
+    QCOMPARE(prepared.pages.size(), 2u);
+    QVERIFY(sameBox(named(prepared.pages.at(0), u"tA"_s)->box, QRectF(10, 10, 190, 100)));
+    QVERIFY(sameBox(named(prepared.pages.at(0), u"tB"_s)->box, QRectF(10, 110, 190, 100)));
+    QVERIFY(sameBox(named(prepared.pages.at(1), u"tC"_s)->box, QRectF(10, 10, 190, 100)));
+    QCOMPARE(prepared.pages.at(1).items.size(), 1u);
 }
 
 void TestReport::heightsInUnits()
