@@ -1,15 +1,22 @@
 #include "ArchiveTool.h"
 
+#include "DriverCard.h"
 #include "DriverRecord.h"
 #include "RecordFile.h"
+#include "ReportError.h"
+#include "ReportRender.h"
 #include "ShortText.h"
 #include "SpreadsheetExport.h"
 #include "StorageError.h"
 #include "StorageFaults.h"
+#include "TripSheetDocument.h"
 #include "TripSheetRecord.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 
 #include <cerrno>
 #include <cstring>
@@ -249,6 +256,110 @@ int exportTo(const NativeFile::Path& path, const NativeFile::Path& out)
     return 0;
 }
 
+// The record's position as typed: digits only, from 1; anything else is a
+// mistake worth naming rather than a record chosen by guess.
+qint64 positionFrom(const NativeFile::Path& file, const NativeFile::Path& arg)
+{
+    const QString text = RecordFile::displayPath(arg);
+    bool digits = !text.isEmpty();
+    for (QChar c : text)
+        digits = digits && c >= u'0' && c <= u'9';
+    bool ok = false;
+    const qint64 position = digits ? text.toLongLong(&ok) : 0;
+    if (!ok || position < 1)
+        throw StorageError(RecordFile::displayPath(file),
+                           QStringLiteral("\"%1\" is not a record position: positions are whole "
+                                          "numbers from 1, the first record")
+                               .arg(text));
+    return position;
+}
+
+// The control that shows each field in the editor, as its window binds
+// them: the driver's PEC sits in the control once used for the fax, the
+// attachments in hidden labels, and the flags in check boxes, which hold no
+// text to print.
+QString driverControl(QLatin1StringView field)
+{
+    if (field == QLatin1StringView("Ferie") || field == QLatin1StringView("Trasferte"))
+        return QString();
+    if (field == QLatin1StringView("Pec"))
+        return QStringLiteral("txtFax");
+    if (field.startsWith(QLatin1StringView("File")) || field.startsWith(QLatin1StringView("Desc")))
+        return QStringLiteral("lbl") + field;
+    return QStringLiteral("txt") + field;
+}
+
+// The record as the editor would show it, control by control; a control
+// the editor does not have shows nothing.
+ControlTexts controlsOf(const Record& record, const RecordLayout& layout, bool driver)
+{
+    QHash<QString, int> fieldOf;
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        const QLatin1StringView name = layout.fields[i].latin1Name();
+        const QString control = driver ? driverControl(name) : QStringLiteral("txt") + name;
+        if (!control.isEmpty())
+            fieldOf.insert(control, int(i));
+    }
+    return [&record, fieldOf](const QString& control) {
+        const auto it = fieldOf.constFind(control);
+        return it == fieldOf.constEnd() ? QString() : record.text(*it);
+    };
+}
+
+int pdfOf(const NativeFile::Path& path, const NativeFile::Path& positionArg,
+          const NativeFile::Path& out, std::FILE* err)
+{
+    const qint64 position = positionFrom(path, positionArg);
+    // Fonts are measured and embedded through Qt Gui.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw StorageError(RecordFile::displayPath(out),
+                           QStringLiteral("not written: drawing a PDF needs the graphical "
+                                          "application, which was not started"));
+    const QString outName = RecordFile::displayPath(out);
+#ifndef _WIN32
+    // QSaveFile takes a Qt name: one that does not name the same bytes would
+    // write somewhere else.
+    if (RecordFile::nativePath(outName) != out)
+        throw StorageError(outName, QStringLiteral("not written: a PDF is written only under a "
+                                                   "name in the system's encoding"));
+#endif
+
+    const bool driver = isDriverRegistry(path);
+    const RecordLayout& layout = layoutFor(path);
+    Record record(layout);
+    {
+        RecordFile file(path, layout.size, RecordFile::Mode::Inspect);
+        const qint64 count = file.count();
+        // Read in one locked step, counted anew, so that a file cut short
+        // meanwhile gives this message and not a half record.
+        qint64 read = 0;
+        if (position <= count) {
+            file.seek(position - 1);
+            read = file.readBlock(record.data(), 1);
+        }
+        if (read != 1)
+            throw StorageError(file.path(),
+                               QStringLiteral("there is no record %1: the file holds %2 records")
+                                   .arg(position)
+                                   .arg(count));
+        if (file.unfinishedSave())
+            print(err, QStringLiteral("%1: warning: a save did not finish (its journal is still "
+                                      "there); the record it was writing may be half written")
+                           .arg(file.path()));
+    }
+
+    checkTarget(out);
+    const QDateTime now = QDateTime::currentDateTime();
+    Report report = driver ? DriverCard::make() : TripSheetDocument::make();
+    const ControlTexts controls = controlsOf(record, layout, driver);
+    if (driver)
+        DriverCard::fill(report, controls, now);
+    else
+        TripSheetDocument::fill(report, controls);
+    ReportRender::toPdf(report.prepare(now), outName);
+    return 0;
+}
+
 } // namespace
 
 int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* err)
@@ -258,24 +369,34 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
                args[i] == NativeFile::Path(word, word + std::char_traits<char>::length(word));
     };
     const bool exporting = is(0, "export");
-    if (args.size() != (exporting ? 3 : 2) || (!exporting && !is(0, "dump") && !is(0, "check"))) {
+    const bool pdf = is(0, "pdf");
+    const std::size_t wanted = pdf ? 4 : exporting ? 3 : 2;
+    if (args.size() != wanted || (!pdf && !exporting && !is(0, "dump") && !is(0, "check"))) {
         print(err, QStringLiteral("usage: velandra-archive dump FILE\n"
                                   "       velandra-archive check FILE\n"
                                   "       velandra-archive export FILE OUT.xls\n"
+                                  "       velandra-archive pdf FILE POSITION OUT.pdf\n"
                                   "A file ending in .pro is read as the driver registry, any "
                                   "other as a trip-sheet archive. The file is only read; export "
                                   "writes OUT.xls as the program's export window does, and "
-                                  "leaves it as it was when it cannot write it whole."));
+                                  "leaves it as it was when it cannot write it whole. pdf "
+                                  "writes the record at POSITION (1 is the first) as the "
+                                  "program prints it, the trip sheet or the driver card, in "
+                                  "the same way."));
         return 2;
     }
     try {
-        const int code = exporting       ? exportTo(args[1], args[2])
+        const int code = pdf             ? pdfOf(args[1], args[2], args[3], err)
+                         : exporting     ? exportTo(args[1], args[2])
                          : is(0, "dump") ? dump(args[1], out)
                                          : check(args[1], out);
         if (std::fflush(out) != 0 || std::ferror(out))
             throw LostOutput{errno};
         return code;
     } catch (const StorageError& e) {
+        print(err, e.message());
+        return 2;
+    } catch (const ReportError& e) {
         print(err, e.message());
         return 2;
     } catch (const LostOutput& lost) {

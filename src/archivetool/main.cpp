@@ -1,14 +1,29 @@
 #include "ArchiveTool.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
+
+#include <cstring>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing a PDF measures and embeds fonts, which takes Qt Gui; on a
+    // server without a display it runs on the offscreen platform. The other
+    // commands need no more than the core.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "pdf") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (drawing) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     std::vector<NativeFile::Path> args;
 #ifdef _WIN32
-    for (const QString& a : app.arguments().mid(1))
+    for (const QString& a : app->arguments().mid(1))
         args.push_back(a.toStdWString());
 #else
     // The bytes of the command line, not a decoding of them: a file name

@@ -6,6 +6,9 @@
 #include "StorageFaults.h"
 #include "TripSheetArchive.h"
 
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -39,6 +42,14 @@ private Q_SLOTS:
     void opensAnyNameTheSystemCan();
     void checkListsRecordsTheProgramCannotHaveSaved();
     void checkReportsAnUnfinishedSaveAndLeavesIt();
+    void pdfShowsTheRecordAsPrinted_data();
+    void pdfShowsTheRecordAsPrinted();
+    void pdfRefusesBadPositionsAndFiles_data();
+    void pdfRefusesBadPositionsAndFiles();
+    void pdfLeavesAnUnwritableOutAlone_data();
+    void pdfLeavesAnUnwritableOutAlone();
+    void pdfNeedsTheGraphicalApplication();
+    void pdfWarnsOfAnUnfinishedSaveAndLeavesIt();
 
 private:
     struct Result
@@ -48,6 +59,15 @@ private:
         QByteArray err;
     };
     static Result run(const QStringList& args);
+    // As on a server: no display, and no platform chosen by the caller.
+    static Result runHeadless(const QStringList& args);
+    // An archive of three sheets, or a registry of three drivers, whose
+    // second record holds the given "Field=text" pairs.
+    QString makeRecords(const QString& name, const QStringList& second) const;
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -59,6 +79,40 @@ TestArchiveTool::Result TestArchiveTool::run(const QStringList& args)
     if (!p.waitForFinished(60000))
         return {-1, {}, {}};
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+TestArchiveTool::Result TestArchiveTool::runHeadless(const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        env.remove(name);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ARCHIVE_TOOL), args);
+    if (!p.waitForFinished(60000))
+        return {-1, {}, {}};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QString TestArchiveTool::makeRecords(const QString& name, const QStringList& second) const
+{
+    const QString path = m_dir->filePath(name);
+    const bool drivers = name.endsWith(u".pro"_s);
+    for (int i = 1; i <= 3; ++i) {
+        Record r(drivers ? DriverFields::layout() : TripSheetFields::layout());
+        r.setText(drivers ? u"Conducente"_s : u"Conduttore"_s, u"Altro%1 Nessuno"_s.arg(i));
+        if (i == 2) {
+            for (const QString& pair : second) {
+                const qsizetype eq = pair.indexOf(u'=');
+                r.setText(pair.first(eq), pair.sliced(eq + 1));
+            }
+        }
+        if (drivers)
+            DriverRegistry::append(path, static_cast<const DriverRecord&>(r));
+        else
+            TripSheetArchive::append(path, static_cast<const TripSheetRecord&>(r));
+    }
+    return path;
 }
 
 void TestArchiveTool::init()
@@ -150,6 +204,8 @@ void TestArchiveTool::refusesBadCommandLinesAndMissingFiles_data()
     QTest::newRow("unknown command") << QStringList{u"repair"_s, u"x.fdm"_s};
     QTest::newRow("no file") << QStringList{u"dump"_s};
     QTest::newRow("missing file") << QStringList{u"check"_s, u"MISSING"_s};
+    QTest::newRow("pdf without OUT") << QStringList{u"pdf"_s, u"MISSING"_s, u"1"_s};
+    QTest::newRow("pdf without position") << QStringList{u"pdf"_s, u"MISSING"_s, u"MISSING"_s};
 }
 
 void TestArchiveTool::refusesBadCommandLinesAndMissingFiles()
@@ -294,6 +350,260 @@ void TestArchiveTool::checkReportsAnUnfinishedSaveAndLeavesIt()
     const Result res = run({u"check"_s, path});
     QCOMPARE(res.exitCode, 1);
     QVERIFY(res.out.contains("unfinished save"));
+    QCOMPARE(Fixtures::readAll(path), file);
+    QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
+}
+
+void TestArchiveTool::pdfShowsTheRecordAsPrinted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden"); // the other records among them
+
+    QTest::newRow("trip sheet") << u"2024.fdm"_s << QStringList{u"NumFoglio=  13/B "_s,
+                                                                u"DataApertura=02/03/2024"_s,
+                                                                u"Ufficio=Sede di Parma"_s,
+                                                                u"Conduttore=Rossi Mario"_s,
+                                                                u"LuogoPar01=Citt\u00E0 alta"_s,
+                                                                u"KmArr08=45210"_s,
+                                                                u"Stazione03=Q8 Fidenza"_s,
+                                                                u"DataChiusura=05/03/2024"_s,
+                                                                u"KmPercorsi=812"_s}
+                                << QStringList{u"FOGLIO DI MARCIA N. 13/B"_s,
+                                               u"02/03/2024"_s,
+                                               u"Sede di Parma"_s,
+                                               u"Rossi Mario"_s,
+                                               u"Citt\u00E0 alta"_s,
+                                               u"45210"_s,
+                                               u"Q8 Fidenza"_s,
+                                               u"DATA CHIUSURA: 05/03/2024"_s,
+                                               u"812"_s}
+                                << QStringList{u"Altro"_s};
+    // The PEC in the row the editor shows it in, the province beside the
+    // city, the card with its expiry; flags and attachments are not printed.
+    QTest::newRow("driver card") << u"Conducenti.pro"_s
+                                 << QStringList{u"Conducente=Bianchi Anna"_s,
+                                                u"Citta=Torino"_s,
+                                                u"Prov=TO"_s,
+                                                u"Pec=anna@pec.example.it"_s,
+                                                u"Carta=4111 1111"_s,
+                                                u"ScadeCarta=09/27"_s,
+                                                u"Targa=AB123CD"_s,
+                                                u"File01=/srv/patente.pdf"_s,
+                                                u"Desc01=Patente scansionata"_s}
+                                 << QStringList{u"SCHEDA ANAGRAFICA CONDUTTORE"_s,
+                                                u"Bianchi Anna"_s,
+                                                u"Torino TO"_s,
+                                                u"PEC:"_s,
+                                                u"anna@pec.example.it"_s,
+                                                u"4111 1111 Scadenza: 09/27"_s,
+                                                u"AB123CD"_s,
+                                                u"Stampa eseguita in data"_s}
+                                 << QStringList{u"Altro"_s, u"patente.pdf"_s, u"scansionata"_s};
+}
+
+// The document the program prints, read back from the PDF as text: the
+// chosen record only, and the record file just as it was.
+void TestArchiveTool::pdfShowsTheRecordAsPrinted()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    const QString path = makeRecords(file, fields);
+    const QByteArray before = Fixtures::readAll(path);
+    const QString pdf = m_dir->filePath(u"out.pdf"_s);
+
+    const QDateTime start = QDateTime::currentDateTime();
+    const Result res = runHeadless({u"pdf"_s, path, u"2"_s, pdf});
+    const QDateTime end = QDateTime::currentDateTime();
+    QCOMPARE(res.exitCode, 0);
+    QVERIFY(Fixtures::readAll(pdf).startsWith("%PDF-"));
+
+    QProcess p;
+    p.start(u"pdftotext"_s, {pdf, u"-"_s});
+    QVERIFY2(p.waitForFinished(60000) && p.exitCode() == 0, "pdftotext (poppler-utils) is needed");
+    // Words as pdftotext spaces them: runs of blanks count as one.
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    for (const QString& s : shown)
+        QVERIFY2(text.contains(s), qPrintable(s + u" missing from: "_s + text));
+    for (const QString& s : hidden)
+        QVERIFY2(!text.contains(s), qPrintable(s + u" shown in: "_s + text));
+    if (file.endsWith(u".pro"_s)) {
+        // The footer carries the moment of the run.
+        const auto stamp = [](const QDateTime& t) {
+            return u"Stampa eseguita in data "_s + t.toString(u"dd/MM/yyyy"_s) + u" alle ore "_s;
+        };
+        QVERIFY(text.contains(stamp(start)) || text.contains(stamp(end)));
+    }
+
+    QCOMPARE(Fixtures::readAll(path), before);
+    QVERIFY(!QFile::exists(path + u".jnl"_s));
+    QCOMPARE(entries(), QStringList({file, u"out.pdf"_s}));
+}
+
+void TestArchiveTool::pdfRefusesBadPositionsAndFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("position 0") << u"2024.fdm"_s << u"0"_s
+                                << QByteArray("is not a record position");
+    QTest::newRow("beyond the end")
+        << u"2024.fdm"_s << u"4"_s << QByteArray("there is no record 4: the file holds 3 records");
+    QTest::newRow("beyond the registry's end")
+        << u"Conducenti.pro"_s << u"4"_s
+        << QByteArray("there is no record 4: the file holds 3 records");
+    QTest::newRow("too large to be a position") << u"Conducenti.pro"_s << u"99999999999999999999"_s
+                                                << QByteArray("is not a record position");
+    QTest::newRow("not a number") << u"2024.fdm"_s << u"due"_s
+                                  << QByteArray("is not a record position");
+    QTest::newRow("negative") << u"2024.fdm"_s << u"-1"_s << QByteArray("is not a record position");
+    QTest::newRow("signed") << u"2024.fdm"_s << u"+1"_s << QByteArray("is not a record position");
+    QTest::newRow("fraction") << u"2024.fdm"_s << u"1.0"_s
+                              << QByteArray("is not a record position");
+    QTest::newRow("blanks") << u"2024.fdm"_s << u" 1"_s << QByteArray("is not a record position");
+    QTest::newRow("empty") << u"2024.fdm"_s << QString() << QByteArray("is not a record position");
+    QTest::newRow("missing file") << u"MISSING"_s << u"1"_s << QByteArray("1999.fdm");
+    QTest::newRow("a folder") << u"FOLDER"_s << u"1"_s << QByteArray("2025.fdm");
+    QTest::newRow("an empty archive")
+        << u"EMPTY"_s << u"1"_s << QByteArray("there is no record 1: the file holds 0 records");
+}
+
+// A mistake on the command line writes nothing: no OUT where there was
+// none, an earlier OUT as it was, the record file untouched.
+void TestArchiveTool::pdfRefusesBadPositionsAndFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, position);
+    QFETCH(QByteArray, said);
+    QString path;
+    if (file == u"MISSING") {
+        path = m_dir->filePath(u"1999.fdm"_s);
+    } else if (file == u"FOLDER") {
+        path = m_dir->filePath(u"2025.fdm"_s);
+        QVERIFY(QDir(m_dir->path()).mkdir(u"2025.fdm"_s));
+    } else if (file == u"EMPTY") {
+        path = m_dir->filePath(u"2026.fdm"_s);
+        Fixtures::writeAll(path, QByteArray());
+    } else {
+        path = makeRecords(file, {});
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? Fixtures::readAll(path) : QByteArray();
+    const QString pdf = m_dir->filePath(u"out.pdf"_s);
+    const QStringList listing = entries();
+
+    Result res = runHeadless({u"pdf"_s, path, position, pdf});
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY2(res.err.contains(said), res.err.constData());
+    QCOMPARE(entries(), listing);
+
+    Fixtures::writeAll(pdf, "an earlier sheet");
+    res = runHeadless({u"pdf"_s, path, position, pdf});
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY2(res.err.contains(said), res.err.constData());
+    QCOMPARE(Fixtures::readAll(pdf), QByteArray("an earlier sheet"));
+    QCOMPARE(entries(), QStringList(listing) << u"out.pdf"_s);
+
+    if (QFileInfo(path).isFile())
+        QCOMPARE(Fixtures::readAll(path), before);
+    QVERIFY(!QFile::exists(path + u".jnl"_s));
+}
+
+void TestArchiveTool::pdfLeavesAnUnwritableOutAlone_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::newRow("a read-only file") << u"READONLY"_s;
+    QTest::newRow("a folder") << u"folder.pdf"_s;
+    QTest::newRow("in a missing folder") << u"missing/out.pdf"_s;
+    QTest::newRow("under a file") << u"2024.fdm/out.pdf"_s;
+    QTest::newRow("in a read-only folder") << u"locked/out.pdf"_s;
+}
+
+void TestArchiveTool::pdfLeavesAnUnwritableOutAlone()
+{
+    QFETCH(QString, out);
+    const QString path = makeRecords(u"2024.fdm"_s, {u"NumFoglio=7"_s});
+    const QByteArray before = Fixtures::readAll(path);
+    QDir dir(m_dir->path());
+    QByteArray earlier;
+    if (out == u"READONLY") {
+        out = u"out.pdf"_s;
+        earlier = "an earlier sheet";
+        Fixtures::writeAll(m_dir->filePath(out), earlier);
+        QVERIFY(QFile::setPermissions(m_dir->filePath(out), QFile::ReadOwner | QFile::ReadUser));
+    } else if (out == u"folder.pdf") {
+        QVERIFY(dir.mkdir(out));
+    } else if (out.startsWith(u"locked/"_s)) {
+        QVERIFY(dir.mkdir(u"locked"_s));
+        QVERIFY(QFile::setPermissions(m_dir->filePath(u"locked"_s),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+        // An administrator writes in any folder.
+        if (QFileInfo(m_dir->filePath(u"locked"_s)).isWritable())
+            QSKIP("the folder stays writable to this user");
+    }
+    const QString target = m_dir->filePath(out);
+    const auto everything = [&] {
+        QStringList all;
+        QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all.append(it.next());
+        all.sort();
+        return all;
+    };
+    const QStringList listing = everything();
+
+    const Result res = runHeadless({u"pdf"_s, path, u"1"_s, target});
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY(res.err.contains(QFile::encodeName(QDir::toNativeSeparators(target))));
+    QCOMPARE(everything(), listing);
+    if (!earlier.isEmpty())
+        QCOMPARE(Fixtures::readAll(target), earlier);
+    QCOMPARE(Fixtures::readAll(path), before);
+    QFile::setPermissions(m_dir->filePath(u"locked"_s),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The tool's run in a process that has no graphical application, such as
+// this one: a message, never a crash, and no OUT.
+void TestArchiveTool::pdfNeedsTheGraphicalApplication()
+{
+    const QString path = makeRecords(u"2024.fdm"_s, {});
+    const QString pdf = m_dir->filePath(u"out.pdf"_s);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), &std::fclose);
+    QCOMPARE(
+        ArchiveTool::run({"pdf", RecordFile::nativePath(path), "1", RecordFile::nativePath(pdf)},
+                         out.get(), err.get()),
+        2);
+    std::rewind(err.get());
+    char line[512] = {};
+    QVERIFY(std::fgets(line, sizeof line, err.get()) != nullptr);
+    QVERIFY2(QByteArray(line).contains("graphical application"), line);
+    QVERIFY(!QFile::exists(pdf));
+}
+
+// The sheet is written as it stands, with a warning that it may be half
+// saved; the journal stays for the program to put the record back.
+void TestArchiveTool::pdfWarnsOfAnUnfinishedSaveAndLeavesIt()
+{
+    const QString path = makeRecords(u"2024.fdm"_s, {u"NumFoglio=2"_s});
+    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 100, StorageFaults::Effect::Crash);
+    TripSheetRecord r;
+    r.setText(u"NumFoglio", u"9");
+    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
+                             TripSheetArchive::overwrite(path, 1, r));
+    StorageFaults::disarm();
+    const QByteArray file = Fixtures::readAll(path);
+    const QByteArray journal = Fixtures::readAll(path + u".jnl"_s);
+    const QString pdf = m_dir->filePath(u"out.pdf"_s);
+
+    const Result res = runHeadless({u"pdf"_s, path, u"2"_s, pdf});
+    QCOMPARE(res.exitCode, 0);
+    QVERIFY(res.err.contains("a save did not finish"));
+    QVERIFY(Fixtures::readAll(pdf).startsWith("%PDF-"));
     QCOMPARE(Fixtures::readAll(path), file);
     QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
 }
