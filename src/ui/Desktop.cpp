@@ -1,5 +1,9 @@
 #include "Desktop.h"
 
+#include "Report.h"
+#include "ReportError.h"
+#include "ReportRender.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -8,6 +12,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -91,6 +98,34 @@ QString DesktopPlatform::chooseFile(QWidget* parent, const QString& caption, con
                                     const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, folder, systemFilter(filter));
+}
+
+QString DesktopPlatform::chooseSaveFile(QWidget* parent, const QString& caption,
+                                        const QString& path, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, path, systemFilter(filter));
+}
+
+void DesktopPlatform::print(QWidget* parent, const PreparedReport& report)
+{
+    // Without a print queue the dialog would offer only a file, which is
+    // not what a print command promises.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        throw ReportError(QStringLiteral("Nessuna stampante installata."));
+    const QPrinterInfo chosen = QPrinterInfo::defaultPrinter().isNull()
+                                    ? QPrinterInfo::availablePrinters().constFirst()
+                                    : QPrinterInfo::defaultPrinter();
+    QPrinter printer(chosen, QPrinter::HighResolution);
+    printer.setDocName(report.name);
+    QPrintDialog dialog(&printer, parent);
+    // Every page is printed: the pages are few, and the list report is
+    // prepared whole.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ReportRender::print(report, printer);
 }
 
 QString systemFilter(const QString& filter)

@@ -9,7 +9,7 @@
 class QMessageBox;
 
 // The real platform: Qt's message boxes and dialogs, the system clock, the
-// folder of the executable, the desktop's shell.
+// folder of the executable, the desktop's shell, the system's printers.
 class DesktopPlatform final : public Platform
 {
 public:
@@ -21,6 +21,9 @@ public:
     void quit() override;
     QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
+                           const QString& filter) override;
+    void print(QWidget* parent, const PreparedReport& report) override;
 };
 
 // The box for a message, with its Italian title and buttons, not yet shown.

@@ -6,11 +6,12 @@
 
 class QDialog;
 class QWidget;
+struct PreparedReport;
 
 // Everything the windows ask of the world outside the program: message
-// boxes, modal windows, the shell, the clock, the program folder and the
-// file-open dialog. The desktop answers in the real program; tests install
-// their own (tests/support), so no test ever waits on a real window.
+// boxes, modal windows, the shell, the clock, the program folder, the file
+// dialogs and the printer. The desktop answers in the real program; tests
+// install their own (tests/support), so no test ever waits on a real window.
 enum class MessageKind
 {
     Plain,        // OK
@@ -39,6 +40,13 @@ public:
     // The chosen file, or the empty text when the user cancels.
     virtual QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                                const QString& filter) = 0;
+    // The file to write, proposed as path, or the empty text on cancel.
+    virtual QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
+                                   const QString& filter) = 0;
+    // The prepared pages on a printer the user confirms, the default one
+    // proposed; a cancelled choice prints nothing and says nothing. No
+    // printer at all, or one that fails, raises ReportError.
+    virtual void print(QWidget* parent, const PreparedReport& report) = 0;
 };
 
 // The platform in force: the desktop unless a test installed another.

@@ -74,6 +74,15 @@ public:
         filters << filter;
         return m_fake.chooseFile(parent, caption, folder, filter);
     }
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
+                           const QString& filter) override
+    {
+        return m_fake.chooseSaveFile(parent, caption, path, filter);
+    }
+    void print(QWidget* parent, const PreparedReport& report) override
+    {
+        m_fake.print(parent, report);
+    }
 
 private:
     FakePlatform& m_fake;

@@ -1,5 +1,7 @@
 #include "FakePlatform.h"
 
+#include "ReportError.h"
+
 #include <QDialog>
 #include <QTest>
 
@@ -58,4 +60,23 @@ QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&, const
     QString f = m_files.front();
     m_files.pop_front();
     return f;
+}
+
+QString FakePlatform::chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
+                                     const QString& filter)
+{
+    saveChoices.append({caption, path, filter});
+    return chooseFile(parent, caption, path, filter);
+}
+
+void FakePlatform::print(QWidget* parent, const PreparedReport& report)
+{
+    ++printDialogs;
+    if (!m_cancelPrints.empty()) {
+        m_cancelPrints.pop_front();
+        return;
+    }
+    if (m_printerFails)
+        throw ReportError(QStringLiteral("La stampante non risponde."));
+    prints.append({report, parent});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform.h"
+#include "Report.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,8 +14,8 @@
 
 class QDialog;
 
-// The platform of the tests: records every message box and shell request,
-// answers confirmations and file choices from a script, runs a handler in
+// The platform of the tests: records every message box, shell request and
+// print, answers confirmations and file choices from a script, runs a handler in
 // place of each modal window, tells a fixed time and keeps the program
 // folder in a temporary folder of its own. Installed for its lifetime.
 class FakePlatform final : public Platform
@@ -35,7 +36,13 @@ public:
 
     // --- scripts
     void answerNextConfirmation(bool yes) { m_answers.push_back(yes); }
+    // Answers the next file choice, to open or to save; an empty path cancels.
     void chooseNextFile(const QString& path) { m_files.push_back(path); }
+    // The next print dialog is cancelled: nothing is printed.
+    void cancelNextPrint() { m_cancelPrints.push_back(true); }
+    // From now on every print raises the engine's error, as a printer that
+    // fails does.
+    void setPrinterFails(bool fails) { m_printerFails = fails; }
     // The next modal window is shown without waiting and handed to this
     // handler; the dialog's result is what the modal show returns.
     void onNextModal(ModalHandler handler) { m_modals.push_back(std::move(handler)); }
@@ -49,8 +56,25 @@ public:
     void setBoxesTakeFocus(bool on) { m_boxesTakeFocus = on; }
 
     // --- what happened
+    struct Print
+    {
+        PreparedReport report;
+        QPointer<QWidget> parent;
+    };
+    struct SaveChoice
+    {
+        QString caption;
+        QString path; // proposed
+        QString filter;
+    };
     QList<Message> messages;
     QStringList shellRequests;
+    // What reached the printer: the prepared pages, as they were handed over.
+    QList<Print> prints;
+    // How the save dialog was asked for.
+    QList<SaveChoice> saveChoices;
+    // Print dialogs shown, cancelled ones and failing prints included.
+    int printDialogs = 0;
     // Modal windows that had no handler: a test that forgot one fails on it.
     int unexpectedModals = 0;
     // Whether the last modal window was still open when its handler returned.
@@ -68,6 +92,9 @@ public:
     void quit() override { quitRequested = true; }
     QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
+                           const QString& filter) override;
+    void print(QWidget* parent, const PreparedReport& report) override;
 
 private:
     QTemporaryDir m_dir;
@@ -76,6 +103,8 @@ private:
     std::deque<bool> m_answers;
     std::deque<QString> m_files;
     std::deque<ModalHandler> m_modals;
+    std::deque<bool> m_cancelPrints;
+    bool m_printerFails = false;
     Platform* m_previous;
     bool m_boxesTakeFocus = false;
 };
