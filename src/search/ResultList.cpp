@@ -1,6 +1,7 @@
 #include "ResultList.h"
 
 #include "FieldEntry.h"
+#include "ListPrint.h"
 #include "Messages.h"
 #include "PictureButton.h"
 #include "Platform.h"
@@ -91,7 +92,7 @@ const QString GradientBox =
 } // namespace
 
 std::function<void(QWidget*, const QString&, const std::vector<QString>&)>
-    ResultListWindow::printList = [](QWidget*, const QString&, const std::vector<QString>&) {};
+    ResultListWindow::printList = &ListPrint::print;
 
 void ResultListModel::setLines(std::vector<QString> lines)
 {

@@ -64,7 +64,7 @@ public:
     ResultListWindow(QWidget* parent, const Setup& setup);
     ~ResultListWindow() override;
 
-    // The print of the list; the report engine fills it in.
+    // The print of the list: ListPrint::print unless a test records it.
     static std::function<void(QWidget* window, const QString& title,
                               const std::vector<QString>& lines)>
         printList;

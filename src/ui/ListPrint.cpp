@@ -1,0 +1,23 @@
+#include "ListPrint.h"
+
+#include "ListReport.h"
+#include "Platform.h"
+#include "ReportError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ListPrint {
+
+void print(QWidget* window, const QString& title, const std::vector<QString>& lines)
+{
+    // No exception may leave a click handler, so the failure ends here.
+    try {
+        Report report = ListReport::make();
+        ListReport::fill(report, title, lines);
+        platform().print(window, report.prepare(platform().now()));
+    } catch (const ReportError&) {
+        Msg::warning(window, u"Attenzione: la stampa non \u00E8 andata a buon fine."_s);
+    }
+}
+
+} // namespace ListPrint
