@@ -13,6 +13,7 @@
 #include "RecordOps.h"
 #include "SearchWindows.h"
 #include "ShortText.h"
+#include "StampaConduttore.h"
 #include "StatusLine.h"
 #include "Widgets.h"
 
@@ -252,6 +253,10 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
     });
     connect(c.cmdEsporta, &PictureButton::clicked, this, [this] {
         TfrmExpAnagrafica window(this, registryPath());
+        platform().showModal(window);
+    });
+    connect(c.cmdStampa, &PictureButton::clicked, this, [this] {
+        TfrmStampaConduttore window(this, controlTexts(this));
         platform().showModal(window);
     });
 

@@ -1,6 +1,7 @@
 #include "Fogli.h"
 #include "FogliCommands.h"
 
+#include "AnteprimaFoglio.h"
 #include "Calendario.h"
 #include "DriverRegistry.h"
 #include "ExpFogli.h"
@@ -16,6 +17,7 @@
 #include "SearchWindows.h"
 #include "SheetMath.h"
 #include "ShortText.h"
+#include "StampaFoglio.h"
 #include "StatusLine.h"
 #include "StorageError.h"
 #include "TripSheetArchive.h"
@@ -120,6 +122,14 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
             });
         search.setMode(u"fogli"_s);
         platform().showModal(search);
+    });
+    connect(c.cmdStampa, &PictureButton::clicked, this, [this] {
+        TfrmStampaFoglio window(this, controlTexts(this));
+        platform().showModal(window);
+    });
+    connect(c.cmdAnteprima, &PictureButton::clicked, this, [this] {
+        TfrmAnteprimaFoglio window(this, controlTexts(this));
+        platform().showModal(window);
     });
     connect(c.cmdNumerazione, &PictureButton::clicked, this, &TfrmFogli::cmdNumerazioneClick);
     connect(c.btnCalcolaKm, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaKmClick);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TemplateParts.h"
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+
+// The texts of an editor's controls by name: an edit's or a label's text, a
+// combo box's current text, read when asked. A name the editor does not
+// have raises ReportError, as an unknown template object does.
+ControlTexts controlTexts(const QWidget* editor);
+
+// The small window that prints or previews one document: its instruction
+// picture, "Annulla" and the command, in that tab order. The command fills
+// the document from the editor, prepares it and hands it on, then the
+// window closes; a failure is told in the window's warning first.
+class DocumentWindow : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentWindow)
+
+public:
+    struct Setup
+    {
+        const char* objectName;
+        QString caption;
+        QString picture; // asset drawn beside the heading
+        QString heading;
+        QString instructions;
+        QString command; // the text of btnStampa
+        QString failure;
+    };
+
+    ~DocumentWindow() override;
+
+protected:
+    DocumentWindow(QWidget* parent, const Setup& setup);
+
+    // Fills, prepares and prints or shows the document; raises on failure.
+    virtual void produce() = 0;
+
+private:
+    void btnStampaClick();
+
+    const QString m_failure;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DocumentWindow.h"
+#include "Report.h"
+
+// Prints the driver on the editor's screen, saved or not, as a one-page
+// card whose footer tells the moment of printing.
+class TfrmStampaConduttore final : public DocumentWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmStampaConduttore)
+
+public:
+    TfrmStampaConduttore(QWidget* editor, ControlTexts texts);
+    ~TfrmStampaConduttore() override;
+
+private:
+    void produce() override;
+
+    Report m_repDocumento;
+    const ControlTexts m_texts;
+};

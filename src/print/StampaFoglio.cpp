@@ -1,0 +1,27 @@
+#include "StampaFoglio.h"
+
+#include "Platform.h"
+#include "TripSheetDocument.h"
+
+using namespace Qt::StringLiterals;
+
+TfrmStampaFoglio::TfrmStampaFoglio(QWidget* editor, ControlTexts texts)
+    : DocumentWindow(editor,
+                     {.objectName = "frmStampaFoglio",
+                      .caption = u" Stampa documento"_s,
+                      .picture = u":/assets/stampa.svg"_s,
+                      .heading = u"Stampa documento"_s,
+                      .instructions = u"Premere il pulsante Stampa per stampare il documento, "
+                                      u"oppure Annulla per tornare alla scheda."_s,
+                      .command = u"Stampa"_s,
+                      .failure = u"Attenzione: la stampa non \u00E8 andata a buon fine."_s}),
+      m_repDocumento(TripSheetDocument::make()), m_texts(std::move(texts))
+{}
+
+TfrmStampaFoglio::~TfrmStampaFoglio() = default;
+
+void TfrmStampaFoglio::produce()
+{
+    TripSheetDocument::fill(m_repDocumento, m_texts);
+    platform().print(this, m_repDocumento.prepare(platform().now()));
+}
