@@ -1,17 +1,21 @@
 // The report engine's preview window through its controls: the pages at
 // 100 % and at other zooms, drawing only the pages in view, full screen,
 // printing, "Salva PDF" (read back with pdftotext) and closing.
+#include "Desktop.h"
 #include "FakePlatform.h"
 #include "Gui.h"
 #include "ListReport.h"
+#include "ReportError.h"
 #include "ReportPreview.h"
 #include "TripSheetDocument.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -97,6 +101,7 @@ private Q_SLOTS:
     void savePdfCancelled();
     void savePdfThatCannotBeWritten();
     void closes();
+    void desktopWithoutAPrinterRaises();
 
 private:
     // The preview of the report, shown as the modal show shows it.
@@ -340,6 +345,16 @@ void TestReportPreview::closes()
     QVERIFY(!p.isVisible());
     QCOMPARE(m_platform->printDialogs, 0);
     QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestReportPreview::desktopWithoutAPrinterRaises()
+{
+    // Where a print queue exists the real dialog would wait for a person.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("this machine has a printer: the print dialog would open");
+    DesktopPlatform desktop;
+    QVERIFY_THROWS_EXCEPTION(ReportError, desktop.print(m_owner.get(), tripSheet()));
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 }
 
 QTEST_MAIN(TestReportPreview)
