@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -175,8 +177,8 @@ ReportPreview::ReportPreview(QWidget* parent, PreparedReport report)
     resize(std::min(room.width(), m_view->sizeHint().width() + 40), room.height());
 
     connect(btnStampa, &QPushButton::clicked, this, &ReportPreview::print);
-    connect(m_cmbZoom, &QComboBox::currentIndexChanged, this,
-            [this] { m_view->setZoom(m_cmbZoom->currentData().toInt() / 100.0); });
+    connect(m_cmbZoom, &QComboBox::currentIndexChanged, this, &ReportPreview::applyZoom);
+    m_scroll->viewport()->installEventFilter(this);
     connect(m_btnSchermoIntero, &QPushButton::toggled, this, &ReportPreview::setFullScreen);
     connect(btnSalvaPdf, &QPushButton::clicked, this, &ReportPreview::savePdf);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
@@ -184,6 +186,37 @@ ReportPreview::ReportPreview(QWidget* parent, PreparedReport report)
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::applyZoom()
+{
+    QScrollBar* down = m_scroll->verticalScrollBar();
+    QScrollBar* across = m_scroll->horizontalScrollBar();
+    const auto share = [](const QScrollBar* bar) {
+        return bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0.0;
+    };
+    const double atDown = share(down);
+    const double atAcross = share(across);
+    m_view->setZoom(m_cmbZoom->currentData().toInt() / 100.0);
+    down->setValue(int(std::lround(atDown * down->maximum())));
+    across->setValue(int(std::lround(atAcross * across->maximum())));
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl and the wheel zoom, as in other viewers.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int step = wheel->angleDelta().y() > 0 ? 1 : -1;
+            const int index =
+                std::clamp(m_cmbZoom->currentIndex() + step, 0, m_cmbZoom->count() - 1);
+            if (wheel->angleDelta().y() != 0)
+                m_cmbZoom->setCurrentIndex(index);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void ReportPreview::print()
 {

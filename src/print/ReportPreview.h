@@ -61,10 +61,15 @@ public:
     // The zooms offered, in per cent.
     static const std::vector<int>& zooms();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void print();
     void savePdf();
     void setFullScreen(bool on);
+    // The zoom of the combo box, the same place of the document in view.
+    void applyZoom();
 
     const PreparedReport m_report;
     PreparedPagesView* m_view = nullptr;

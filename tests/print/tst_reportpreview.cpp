@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -91,6 +92,9 @@ private Q_SLOTS:
     void opensAtOneHundredPerCent();
     void zoom_data();
     void zoom();
+    void zoomKeepsThePlaceInView();
+    void controlWheelZooms_data();
+    void controlWheelZooms();
     void drawsTheDocument();
     void drawsOnlyThePagesInView();
     void fullScreenAndBack();
@@ -201,6 +205,42 @@ void TestReportPreview::zoom()
     const QRect r = view()->pageRect(0);
     QVERIFY(std::abs(r.width() - a4Width(QPageLayout::Portrait) * factor) <= 1);
     QVERIFY(view()->width() > r.width());
+}
+
+void TestReportPreview::zoomKeepsThePlaceInView()
+{
+    ReportPreview& p = show(list(600));
+    auto* bar = p.findChild<QScrollArea*>(u"scrPagine"_s)->verticalScrollBar();
+    bar->setValue(bar->maximum() / 3);
+    const double before = double(bar->value()) / bar->maximum();
+    auto* cmbZoom = Gui::find<QComboBox>(&p, u"cmbZoom"_s);
+    cmbZoom->setCurrentIndex(cmbZoom->findText(u"200 %"_s));
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(std::abs(double(bar->value()) / bar->maximum() - before) < 0.01);
+}
+
+void TestReportPreview::controlWheelZooms_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("zoom");
+    QTest::newRow("ctrl up") << 120 << Qt::KeyboardModifiers(Qt::ControlModifier) << u"125 %"_s;
+    QTest::newRow("ctrl down") << -120 << Qt::KeyboardModifiers(Qt::ControlModifier) << u"75 %"_s;
+    QTest::newRow("wheel alone scrolls") << -120 << Qt::KeyboardModifiers() << u"100 %"_s;
+}
+
+void TestReportPreview::controlWheelZooms()
+{
+    QFETCH(int, delta);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, zoom);
+    ReportPreview& p = show(list(200));
+    QWidget* viewport = p.findChild<QScrollArea*>(u"scrPagine"_s)->viewport();
+    const QPointF at = viewport->rect().center();
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(Gui::find<QComboBox>(&p, u"cmbZoom"_s)->currentText(), zoom);
 }
 
 void TestReportPreview::drawsTheDocument()
