@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -106,6 +109,8 @@ private Q_SLOTS:
     void savePdfThatCannotBeWritten();
     void closes();
     void desktopWithoutAPrinterRaises();
+    void desktopPrintsOnARealQueue_data();
+    void desktopPrintsOnARealQueue();
 
 private:
     // The preview of the report, shown as the modal show shows it.
@@ -395,6 +400,78 @@ void TestReportPreview::desktopWithoutAPrinterRaises()
     DesktopPlatform desktop;
     QVERIFY_THROWS_EXCEPTION(ReportError, desktop.print(m_owner.get(), tripSheet()));
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+}
+
+void TestReportPreview::desktopPrintsOnARealQueue_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("printed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// Against a print queue that writes PDF files (CUPS with cups-pdf), named
+// with the folder it writes to in VELANDRA_PRINT_QUEUE and
+// VELANDRA_PRINT_OUTPUT; the dialog is answered as a person would.
+void TestReportPreview::desktopPrintsOnARealQueue()
+{
+    QFETCH(bool, accept);
+    const QString queue = qEnvironmentVariable("VELANDRA_PRINT_QUEUE");
+    const QDir output(qEnvironmentVariable("VELANDRA_PRINT_OUTPUT"));
+    if (queue.isEmpty() || output.path().isEmpty() || output.path() == u"."_s)
+        QSKIP("no print queue named in VELANDRA_PRINT_QUEUE and VELANDRA_PRINT_OUTPUT");
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext is missing: run tools/install-deps");
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), queue);
+    const QStringList before = output.entryList({u"*.pdf"_s}, QDir::Files);
+
+    QString proposed;
+    bool answered = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        proposed = dialog->printer()->printerName();
+        accept ? dialog->accept() : dialog->reject();
+    });
+    answer.start(50);
+    DesktopPlatform desktop;
+    desktop.print(m_owner.get(), tripSheet());
+    answer.stop();
+    QVERIFY(answered);
+    QCOMPARE(proposed, queue);
+
+    const auto added = [&] {
+        QStringList now = output.entryList({u"*.pdf"_s}, QDir::Files);
+        for (const QString& f : before)
+            now.removeAll(f);
+        return now;
+    };
+    if (!accept) {
+        QTest::qWait(3000);
+        QCOMPARE(added(), QStringList());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(added().size(), 1, 30000);
+    const QString pdf = output.filePath(added().constFirst());
+    // The queue draws the texts as shapes: the page is checked as a picture,
+    // one A4 page with the blue title bar under the margin.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"pagina"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s,
+                                                               u"-singlefile"_s, pdf, png}) == 0,
+                             10000);
+    const QImage page(png + u".png"_s);
+    const double perMm = 100 / 25.4;
+    QVERIFY(std::abs(page.width() - 210 * perMm) < 2);
+    QVERIFY(std::abs(page.height() - 297 * perMm) < 2);
+    const QColor bar = page.pixelColor(int(12 * perMm), int(14 * perMm));
+    QVERIFY2(std::abs(bar.red() - 0x41) + std::abs(bar.green() - 0x69) +
+                     std::abs(bar.blue() - 0xE1) <
+                 24,
+             qPrintable(bar.name()));
+    QVERIFY(page.pixelColor(int(5 * perMm), int(5 * perMm)).lightness() > 250);
 }
 
 QTEST_MAIN(TestReportPreview)
