@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <thread>
 
 namespace ResultLines {
 namespace {
@@ -312,13 +313,24 @@ void sortForList(std::vector<QString>& lines)
             }
         }
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&lines](const Keyed& a, const Keyed& b) {
+    const auto less = [&lines](const Keyed& a, const Keyed& b) {
         for (std::size_t w = 0; w < a.key.size(); ++w) {
             if (a.key[w] != b.key[w])
                 return a.key[w] < b.key[w];
         }
         return before(lines[a.index], lines[b.index]);
-    });
+    };
+    // A long list is sorted in two halves at once, then merged: the merge
+    // keeps equal lines in their order, so the result is the same.
+    if (keyed.size() >= ParallelSortFrom) {
+        const auto middle = keyed.begin() + std::ptrdiff_t(keyed.size() / 2);
+        std::thread first([&] { std::stable_sort(keyed.begin(), middle, less); });
+        std::stable_sort(middle, keyed.end(), less);
+        first.join();
+        std::inplace_merge(keyed.begin(), middle, keyed.end(), less);
+    } else {
+        std::stable_sort(keyed.begin(), keyed.end(), less);
+    }
     std::vector<QString> sorted;
     sorted.reserve(lines.size());
     for (const Keyed& k : keyed)

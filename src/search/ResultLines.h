@@ -41,5 +41,7 @@ bool containsFolded(QStringView haystack, QStringView foldedNeedle);
 // text that begins another first.
 bool before(const QString& a, const QString& b);
 void sortForList(std::vector<QString>& lines);
+// From this many lines the sort uses a second thread.
+inline constexpr std::size_t ParallelSortFrom = 20000;
 
 } // namespace ResultLines

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void driverLines();
     void driverListOrder_data();
     void driverListOrder();
+    void longDriverListOrder();
     void containsFolded_data();
     void containsFolded();
     void findInList_data();
@@ -356,6 +358,35 @@ void TestResultLines::driverListOrder()
     std::vector<QString> list(lines.begin(), lines.end());
     ResultLines::sortForList(list);
     QTEST(QStringList(list.begin(), list.end()), "expected");
+}
+
+// A long list is sorted on two threads: the order must be the one a single
+// stable sort by the list's comparison gives, equal lines in their order.
+void TestResultLines::longDriverListOrder()
+{
+    QRandomGenerator random(7);
+    const QStringList names = {u"ROSSI"_s,       u"rossi"_s,
+                               u"Bianchi"_s,     u"D`ANGELO"_s,
+                               u"\u00C8rcole"_s, u"Verdi Giuseppe Antonio Maria Lodovico"_s};
+    std::vector<QString> lines;
+    for (std::size_t i = 0; i < ResultLines::ParallelSortFrom + 1001; ++i) {
+        QString line = names[random.bounded(int(names.size()))];
+        // Long lines share their first characters, short ones end early;
+        // the number keeps equal-looking lines apart in the check below.
+        line += QString(random.bounded(40), u' ') + QString::number(random.bounded(50));
+        lines.push_back(line + u'#' + QString::number(i));
+    }
+    std::vector<QString> expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return ResultLines::before(a.left(a.lastIndexOf(u'#')), b.left(b.lastIndexOf(u'#')));
+    });
+    // Sorted as the window sorts them (without the tag), the tags must follow.
+    std::vector<QString> untagged;
+    for (const QString& l : lines)
+        untagged.push_back(l.left(l.lastIndexOf(u'#')));
+    ResultLines::sortForList(untagged);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QCOMPARE(untagged[i], expected[i].left(expected[i].lastIndexOf(u'#')));
 }
 
 void TestResultLines::containsFolded_data()
