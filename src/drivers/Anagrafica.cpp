@@ -126,6 +126,12 @@ QString upperTrimmed(const QString& text)
     return ShortText::trimmed(ShortText::asciiUpper(text)).toString();
 }
 
+// "0" to "9" only (an empty text too): other scripts' digits are not digits here.
+bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
 QString trimmedText(const QString& text)
 {
     return ShortText::trimmed(text).toString();
@@ -286,11 +292,7 @@ void TfrmAnagrafica::wireFields()
             // A pasted text with anything but digits in it is dropped.
             rule.keys = Keys::Digits;
             rule.leaving = Leaving::Custom;
-            rule.normalise = [](const QString& t) {
-                const bool digits = std::all_of(t.begin(), t.end(),
-                                                [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-                return digits ? t : QString();
-            };
+            rule.normalise = [](const QString& t) { return allDigits(t) ? t : QString(); };
         }
         entry->add(e, rule);
     }
@@ -453,9 +455,7 @@ void TfrmAnagrafica::openCheck(const char* field)
         ShortText::trimmed(m_form->edit(QString::fromLatin1(field))->text()).toString();
     const QLatin1StringView name(field);
     // A fiscal code of digits only is a company's: its VAT number.
-    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar ch) {
-        return ch >= u'0' && ch <= u'9';
-    });
+    const bool digitsOnly = !text.isEmpty() && allDigits(text);
     if (name == "Carta"_L1) {
         TfrmCarta dialog(this, text);
         platform().showModal(dialog);

@@ -239,19 +239,6 @@ private:
     char* m_end;
 };
 
-// Bytes up to 0x20 dropped at both ends: the same as trimming the text, as
-// Windows-1252 has the same characters there.
-QByteArrayView trimmed(QByteArrayView bytes)
-{
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
-        --end;
-    return bytes.sliced(begin, end - begin);
-}
-
 } // namespace
 
 QString CellTable::cell(qint64 row, int column) const
@@ -317,18 +304,13 @@ void load(RecordFile& file, const Kind& kind, CellTable& table)
             const char* record = block.data() + std::size_t(i) * size;
             for (const Column& c : kind.columns) {
                 for (int f = 0; f < c.fieldCount; ++f) {
-                    const FieldSpec& spec =
+                    const FieldSpec& stored =
                         kind.records.fields[std::size_t(c.fields[std::size_t(f)])];
-                    const char* field = record + spec.offset;
-                    const char* begin = field + 1;
-                    const char* end = begin + ShortText::length(field, spec.capacity);
-                    while (begin < end && static_cast<unsigned char>(*begin) <= 0x20)
-                        ++begin;
-                    while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20)
-                        --end;
+                    const QByteArrayView text =
+                        ShortText::trimmedBytes(record + stored.offset, stored.capacity);
                     if (f > 0)
                         table.appendEncoded(" ", 1);
-                    table.appendEncoded(begin, end - begin);
+                    table.appendEncoded(text.data(), text.size());
                 }
                 table.endCell();
             }
@@ -376,7 +358,7 @@ void write(const Kind& kind, const CellTable& table, const Sink& sink)
         for (int col = 0; col < columns; ++col) {
             if (col > 0)
                 out.put(BetweenCells);
-            out.escaped(trimmed(table.encodedCell(row, col)));
+            out.escaped(ShortText::trimmedBytes(table.encodedCell(row, col)));
         }
         out.put(RowEnd);
     }

@@ -104,13 +104,7 @@ private:
     QByteArrayView trimmedBytes(int field) const
     {
         const FieldSpec& f = m_record.layout().fields[std::size_t(field)];
-        const char* begin = m_record.data() + f.offset + 1;
-        const char* end = begin + ShortText::length(begin - 1, f.capacity);
-        while (begin < end && static_cast<unsigned char>(*begin) <= 0x20)
-            ++begin;
-        while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20)
-            --end;
-        return QByteArrayView(begin, end - begin);
+        return ShortText::trimmedBytes(m_record.data() + f.offset, f.capacity);
     }
     void addBytes(const char* bytes, qsizetype n)
     {

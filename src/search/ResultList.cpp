@@ -9,7 +9,6 @@
 #include "ShortText.h"
 #include "Widgets.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -290,11 +290,6 @@ bool ResultListWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ResultListWindow::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-}
-
 void ResultListWindow::done(int result)
 {
     m_model->clear();
@@ -302,8 +297,8 @@ void ResultListWindow::done(int result)
 }
 
 CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
-                                           const std::vector<CriterionSpec>& criteria)
-    : ResultListWindow(parent, setup), m_specs(criteria)
+                                           const std::vector<CriterionField>& criteria)
+    : ResultListWindow(parent, setup), m_fields(criteria)
 {
     m_panContainer->hide();
     m_panAvvio = new QWidget(this);
@@ -337,7 +332,7 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
     std::vector<QWidget*> chain;
     auto* entry = new FieldEntry(this);
     for (std::size_t i = 0; i < criteria.size(); ++i) {
-        const CriterionSpec& c = criteria[i];
+        const CriterionField& c = criteria[i];
         auto* cell = new QWidget(campi);
         auto* cv = new QVBoxLayout(cell);
         cv->setContentsMargins(0, 0, 0, 0);
@@ -418,18 +413,19 @@ void CriteriaSearchWindow::showEvent(QShowEvent* event)
 void CriteriaSearchWindow::search()
 {
     std::vector<SearchOps::Criterion> criteria;
-    for (std::size_t i = 0; i < m_specs.size(); ++i)
-        criteria.push_back({m_specs[i].field, m_criteria[i]->text()});
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        criteria.push_back({m_fields[i].field, m_criteria[i]->text()});
     m_lblConta->setText(QString::number(SearchOps::countCriteria(criteria)));
+    std::vector<QString> found;
     try {
-        showLines(
-            SearchOps::criteriaSearch(m_setup.path, *m_setup.records, criteria, m_setup.layout));
+        found = SearchOps::criteriaSearch(m_setup.path, *m_setup.records, criteria, m_setup.layout);
     } catch (const std::runtime_error&) {
         m_lblAttendere->hide();
         Msg::plain(this, Messages::archiveAccess());
         return;
     }
     m_lblAttendere->hide();
+    showLines(std::move(found));
     m_lblTrovate->setText(u"Il presente elenco contiene %1 schede."_s.arg(lines().size()));
     m_panContainer->show();
     m_panAvvio->hide();

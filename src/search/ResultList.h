@@ -80,7 +80,6 @@ protected:
     virtual void build() {}
 
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
     const Setup m_setup;
@@ -105,7 +104,7 @@ class CriteriaSearchWindow : public ResultListWindow
     Q_OBJECT
 
 public:
-    struct CriterionSpec
+    struct CriterionField
     {
         const char* control;
         QString label;
@@ -114,7 +113,7 @@ public:
     };
 
     CriteriaSearchWindow(QWidget* parent, const Setup& setup,
-                         const std::vector<CriterionSpec>& criteria);
+                         const std::vector<CriterionField>& criteria);
 
     // The mode label: which caller opened the window.
     void setMode(const QString& mode);
@@ -127,7 +126,7 @@ protected:
 private:
     void search();
 
-    std::vector<CriterionSpec> m_specs;
+    std::vector<CriterionField> m_fields;
     std::vector<QLineEdit*> m_criteria;
     QWidget* m_panAvvio = nullptr;
     QLabel* m_lblAttendere = nullptr;

@@ -21,7 +21,7 @@ int driverField(std::string_view name)
     return indexOfField(DriverFields::Table, name);
 }
 
-std::vector<CriteriaSearchWindow::CriterionSpec> tripSheetCriteria()
+std::vector<CriteriaSearchWindow::CriterionField> tripSheetCriteria()
 {
     return {
         {"txtNumFoglio", u"Foglio di Marcia n."_s, tripField("NumFoglio"), false},
@@ -37,7 +37,7 @@ std::vector<CriteriaSearchWindow::CriterionSpec> tripSheetCriteria()
     };
 }
 
-std::vector<CriteriaSearchWindow::CriterionSpec> driverCriteria()
+std::vector<CriteriaSearchWindow::CriterionField> driverCriteria()
 {
     return {
         {"txtConducente", u"Cognome e nome:"_s, driverField("Conducente"), false},

@@ -285,20 +285,16 @@ public:
                 m_file.open(withSuffix(path, ".lock"), NativeFile::Open::ReadWriteOrCreate);
             e.failed())
             throw StorageError(path, textOf(e));
-        const auto until = std::chrono::steady_clock::now() + RecordFile::lockWait();
-        std::int64_t pause = 50;
-        for (;;) {
-            bool acquired = false;
-            if (NativeFile::Error e = m_file.tryLock(0, true, acquired); e.failed())
-                throw StorageError(path, textOf(e));
-            if (acquired)
-                break;
-            if (std::chrono::steady_clock::now() >= until)
-                throw StorageError(path,
-                                   QStringLiteral("the file is in use by another workstation"));
-            NativeFile::sleepMicroseconds(pause);
-            pause = std::min<std::int64_t>(pause * 2, 5000);
-        }
+        const bool got = RecordFile::retryUntil(
+            [&] {
+                bool acquired = false;
+                if (NativeFile::Error e = m_file.tryLock(0, true, acquired); e.failed())
+                    throw StorageError(path, textOf(e));
+                return acquired;
+            },
+            RecordFile::lockDeadline());
+        if (!got)
+            throw StorageError(path, RecordFile::busy());
     }
     ~Lock() { m_file.unlock(0); }
     Lock(const Lock&) = delete;

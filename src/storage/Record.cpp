@@ -92,13 +92,9 @@ void RecordText::decode(const Record& record)
             *out++ = QAnyStringView();
             continue;
         }
-        const char* begin = bytes + f.offset + 1;
-        const char* end = begin + length;
-        while (begin < end && static_cast<unsigned char>(*begin) <= 0x20)
-            ++begin;
-        while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20)
-            --end;
-        const qsizetype n = end - begin;
+        const QByteArrayView text = ShortText::trimmedBytes(bytes + f.offset, f.capacity);
+        const char* begin = text.data();
+        const qsizetype n = text.size();
         if (Latin1Check::needsConversion(begin, n)) {
             Cp1252::decodeTo(begin, n, converted);
             *out++ = QAnyStringView(QStringView(converted, n));

@@ -26,34 +26,6 @@ constexpr std::int64_t TurnByte = DataByte + 1;
 
 std::atomic<std::int64_t> lockWaitMs{5000};
 
-using Clock = std::chrono::steady_clock;
-
-// Polls "attempt" until it succeeds or the wait is over; short pauses first,
-// as most locks are held for one block read.
-template <class Attempt> bool waitFor(Attempt attempt, Clock::time_point deadline)
-{
-    std::int64_t pause = 50;
-    for (;;) {
-        if (attempt())
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        NativeFile::sleepMicroseconds(pause);
-        pause = std::min<std::int64_t>(pause * 2, 5000);
-    }
-}
-
-Clock::time_point deadline()
-{
-    return Clock::now() + std::chrono::milliseconds(lockWaitMs.load());
-}
-
-QString busy()
-{
-    return QStringLiteral("the file is in use by another workstation (waited %1 ms)")
-        .arg(lockWaitMs.load());
-}
-
 QString textOf(const Error& e)
 {
     return QString::fromUtf8(e.text.data(), qsizetype(e.text.size()));
@@ -189,6 +161,31 @@ void RecordFile::setLockWait(std::chrono::milliseconds wait)
     lockWaitMs.store(wait.count());
 }
 
+RecordFile::Deadline RecordFile::lockDeadline()
+{
+    return std::chrono::steady_clock::now() + lockWait();
+}
+
+bool RecordFile::retryUntil(const std::function<bool()>& attempt, Deadline deadline)
+{
+    // Short pauses first, as most locks are held for one block read.
+    std::int64_t pause = 50;
+    for (;;) {
+        if (attempt())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        NativeFile::sleepMicroseconds(pause);
+        pause = std::min<std::int64_t>(pause * 2, 5000);
+    }
+}
+
+QString RecordFile::busy()
+{
+    return QStringLiteral("the file is in use by another workstation (waited %1 ms)")
+        .arg(lockWaitMs.load());
+}
+
 NativeFile::Path RecordFile::nativePath(const QString& path)
 {
 #ifdef _WIN32
@@ -272,7 +269,7 @@ void RecordFile::lockShared()
 {
     // A writer that holds the turn byte is waiting for the readers inside to
     // finish; newcomers wait behind it.
-    const bool got = waitFor(
+    const bool got = retryUntil(
         [&] {
             bool writerWaiting = false;
             if (m_file.heldExclusively(TurnByte, writerWaiting).failed() || writerWaiting)
@@ -282,7 +279,7 @@ void RecordFile::lockShared()
                 fail(e);
             return acquired;
         },
-        deadline());
+        lockDeadline());
     if (!got)
         fail(busy());
     m_locked = true;
@@ -303,14 +300,14 @@ void RecordFile::lockShared()
                     fail(e);
             }
         }
-        const bool again = waitFor(
+        const bool again = retryUntil(
             [&] {
                 bool acquired = false;
                 if (Error e = m_file.tryLock(DataByte, false, acquired); e.failed())
                     fail(e);
                 return acquired;
             },
-            deadline());
+            lockDeadline());
         if (!again)
             fail(busy());
         m_locked = true;
@@ -319,7 +316,7 @@ void RecordFile::lockShared()
 
 void RecordFile::lockExclusive(NativeFile::File& file)
 {
-    const auto until = deadline();
+    const auto until = lockDeadline();
     auto attempt = [&](std::int64_t byte) {
         return [&file, byte, this] {
             bool acquired = false;
@@ -328,9 +325,9 @@ void RecordFile::lockExclusive(NativeFile::File& file)
             return acquired;
         };
     };
-    if (!waitFor(attempt(TurnByte), until))
+    if (!retryUntil(attempt(TurnByte), until))
         fail(busy());
-    if (!waitFor(attempt(DataByte), until)) {
+    if (!retryUntil(attempt(DataByte), until)) {
         file.unlock(TurnByte);
         fail(busy());
     }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 // A file of fixed-size records, open for one operation. Positions are 0-based
 // record indexes; every failure throws StorageError.
@@ -79,6 +80,14 @@ public:
     // The longest wait for another workstation's lock (a few seconds).
     static std::chrono::milliseconds lockWait();
     static void setLockWait(std::chrono::milliseconds wait);
+    // Now plus the longest wait.
+    using Deadline = std::chrono::steady_clock::time_point;
+    static Deadline lockDeadline();
+    // Tries again, with short pauses, until attempt succeeds (true) or the
+    // deadline passes (false): how every lock of the storage layer is waited for.
+    static bool retryUntil(const std::function<bool()>& attempt, Deadline deadline);
+    // The reason given when the wait ends.
+    static QString busy();
 
     static NativeFile::Path nativePath(const QString& path);
     static QString displayPath(const NativeFile::Path& path);

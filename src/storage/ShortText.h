@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +23,25 @@ inline int length(const char* field, int capacity)
 {
     const int stored = static_cast<unsigned char>(field[0]);
     return stored < capacity ? stored : capacity;
+}
+
+// Bytes up to 0x20 dropped at both ends: the same as trimming the text, as
+// Windows-1252 has the same characters there.
+inline QByteArrayView trimmedBytes(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+// The significant bytes of a field, trimmed, without converting them.
+inline QByteArrayView trimmedBytes(const char* field, int capacity)
+{
+    return trimmedBytes(QByteArrayView(field + 1, length(field, capacity)));
 }
 
 // The field's text, converted and trimmed.
