@@ -1,9 +1,13 @@
 #include "Avvio.h"
 
 #include "Anagrafica.h"
+#include "Guida.h"
+#include "Info.h"
 #include "MenuFogli.h"
+#include "OpenURL.h"
 #include "PictureButton.h"
 #include "Platform.h"
+#include "Product.h"
 #include "Widgets.h"
 #include "Windows.h"
 
@@ -98,8 +102,8 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     auto* imgCopyright =
         new PictureButton(QStringLiteral("imgCopyright"), QStringLiteral(":/assets/copyright.svg"),
                           QSize(28, 28), shpBottom);
-    auto* imgSito = new PictureButton(QStringLiteral("imgSito"),
-                                      QStringLiteral("www.velandra.example"), shpBottom);
+    auto* imgSito =
+        new PictureButton(QStringLiteral("imgSito"), Product::webAddressShown(), shpBottom);
     imgSito->setAlignment(Qt::AlignCenter);
     imgSito->setFont(Widgets::font(u"Verdana", 10, true));
     imgSito->setStyleSheet(QStringLiteral("color: #1F4E79;"));
@@ -125,6 +129,17 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     connect(imgApp02, &PictureButton::clicked, this, &TfrmAvvio::imgApp02Click);
     connect(btnApp02, &PictureButton::clicked, this, &TfrmAvvio::imgApp02Click);
     connect(imgEsci, &PictureButton::clicked, this, &QWidget::close);
+    connect(imgGuida, &PictureButton::clicked, this,
+            [this] { showHelp(this, HelpTopic::Overview); });
+    connect(imgSito, &PictureButton::clicked, this, [] { TMisc::Open(Product::webAddress()); });
+    connect(imgInfo, &PictureButton::clicked, this, [this] {
+        TfrmInfo window(this);
+        platform().showModal(window);
+    });
+    connect(imgCopyright, &PictureButton::clicked, this, [this] {
+        TfrmSplash window(this);
+        platform().showModal(window);
+    });
 }
 
 void TfrmAvvio::imgApp01Click()

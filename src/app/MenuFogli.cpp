@@ -3,6 +3,7 @@
 #include "Avvio.h"
 #include "FieldEntry.h"
 #include "Fogli.h"
+#include "Guida.h"
 #include "PictureButton.h"
 #include "Platform.h"
 #include "ShortText.h"
@@ -132,6 +133,8 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     entry->setChain({m_txtAnno, btnApri});
     connect(btnApri, &QPushButton::clicked, this, &TfrmMenuFogli::btnApriPreventiviClick);
     connect(imgEsci, &PictureButton::clicked, this, &QWidget::close);
+    connect(imgGuida, &PictureButton::clicked, this,
+            [this] { showHelp(this, HelpTopic::TripSheets); });
 }
 
 void TfrmMenuFogli::showEvent(QShowEvent* event)

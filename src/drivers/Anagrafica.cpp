@@ -6,6 +6,7 @@
 #include "DriverRegistry.h"
 #include "ExpAnagrafica.h"
 #include "FieldEntry.h"
+#include "Guida.h"
 #include "Messages.h"
 #include "PictureButton.h"
 #include "Platform.h"
@@ -226,6 +227,8 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
     connect(c.cmdFile, &PictureButton::clicked, this, &TfrmAnagrafica::openAttachments);
     connect(c.cmdSalva, &PictureButton::clicked, this, &TfrmAnagrafica::save);
     connect(c.cmdEsci, &PictureButton::clicked, this, &QWidget::close);
+    connect(c.cmdGuida, &PictureButton::clicked, this,
+            [this] { showHelp(this, HelpTopic::Drivers); });
     connect(c.cmdPrimo, &PictureButton::clicked, this,
             [this] { browse(int(RecordOps::Move::First)); });
     connect(c.cmdIndietro, &PictureButton::clicked, this,

@@ -1,5 +1,7 @@
 #include "ExportWindow.h"
 
+#include "Guida.h"
+
 #include "PictureButton.h"
 #include "Platform.h"
 #include "StatusLine.h"
@@ -107,7 +109,8 @@ QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QString& caption,
-                           const SpreadsheetExport::Kind& kind, const QString& source)
+                           const SpreadsheetExport::Kind& kind, const QString& source,
+                           HelpTopic help)
     : QDialog(parent, Widgets::FixedWindowFlags), m_kind(kind), m_source(source)
 {
     setObjectName(QLatin1StringView(objectName));
@@ -181,8 +184,7 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
 
     connect(cmdEsporta, &PictureButton::clicked, this, &ExportWindow::cmdEsportaClick);
     connect(cmdEsci, &PictureButton::clicked, this, &QDialog::reject);
-    // cmdGuida opens its help page once the help windows exist; until then
-    // it does nothing.
+    connect(cmdGuida, &PictureButton::clicked, this, [this, help] { showHelp(this, help); });
 }
 
 ExportWindow::~ExportWindow() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HelpPages.h"
+
 #include "SpreadsheetExport.h"
 
 #include <QAbstractTableModel>
@@ -49,7 +51,7 @@ public:
 
 protected:
     ExportWindow(QWidget* parent, const char* objectName, const QString& caption,
-                 const SpreadsheetExport::Kind& kind, const QString& source);
+                 const SpreadsheetExport::Kind& kind, const QString& source, HelpTopic help);
 
     void showEvent(QShowEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include "FieldEntry.h"
 #include "FogliEntry.h"
 #include "Formats.h"
+#include "Guida.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Numerazione.h"
@@ -95,6 +96,8 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     connect(c.cmdAvanti, &PictureButton::clicked, this, [this] { browse(SheetOps::Move::Next); });
     connect(c.cmdUltimo, &PictureButton::clicked, this, [this] { browse(SheetOps::Move::Last); });
     connect(c.cmdEsci, &PictureButton::clicked, this, &QWidget::close);
+    connect(c.cmdGuida, &PictureButton::clicked, this,
+            [this] { showHelp(this, HelpTopic::TripSheets); });
     connect(c.cmdTrova, &PictureButton::clicked, this, [this] {
         TfrmTrovaFogli search(this, archivePath(),
                               [this](const Record& r, qint64 n) { loadSheet(r, n); });

@@ -60,6 +60,33 @@ int DesktopPlatform::showModal(QDialog& dialog)
     return dialog.exec();
 }
 
+namespace {
+
+// The callers write a mailto: link as a person would, blanks and commas
+// unencoded; mail programs want each header value percent-encoded, or they
+// stop at the first blank. The address and the names are kept as written.
+QUrl mailUrl(const QString& link)
+{
+    const QString rest = link.sliced(7);
+    const qsizetype mark = rest.indexOf(u'?');
+    QByteArray encoded = "mailto:" + rest.left(mark < 0 ? rest.size() : mark).toUtf8();
+    if (mark >= 0) {
+        QByteArrayList fields;
+        for (const QString& field : rest.sliced(mark + 1).split(u'&')) {
+            const qsizetype equals = field.indexOf(u'=');
+            if (equals < 0)
+                fields << QUrl::toPercentEncoding(field);
+            else
+                fields << field.left(equals).toUtf8() + '=' +
+                              QUrl::toPercentEncoding(field.sliced(equals + 1));
+        }
+        encoded += '?' + fields.join('&');
+    }
+    return QUrl::fromEncoded(encoded, QUrl::TolerantMode);
+}
+
+} // namespace
+
 QUrl shellUrl(const QString& target)
 {
     QString s = target.trimmed();
@@ -67,7 +94,7 @@ QUrl shellUrl(const QString& target)
     if (quoted)
         s = s.sliced(1, s.size() - 2);
     if (s.startsWith(u"mailto:", Qt::CaseInsensitive))
-        return QUrl(s, QUrl::TolerantMode);
+        return mailUrl(s);
     if (quoted || QDir::isAbsolutePath(s))
         return QUrl::fromLocalFile(s);
     return QUrl::fromUserInput(s);

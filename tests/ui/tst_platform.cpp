@@ -75,6 +75,17 @@ void TestPlatform::shellUrls_data()
         << QUrl::fromLocalFile(u"/opt/Velandra/Documenti_Allegati/patente rossi.pdf"_s);
     QTest::newRow("quoted mailto")
         << u"\"mailto:mario.rossi@example.it\""_s << QUrl(u"mailto:mario.rossi@example.it"_s);
+    // Mail programs read each header value percent-decoded: blanks, commas,
+    // "#" and "+" reach them as written.
+    QTest::newRow("mailto with subject and body")
+        << u"\"mailto:info@velandra.it?subject=Software Velandra&body=Salve, desidererei avere "
+           u"le seguenti informazioni sul software in oggetto:\""_s
+        << QUrl::fromEncoded("mailto:info@velandra.it?subject=Software%20Velandra&body=Salve%2C%20"
+                             "desidererei%20avere%20le%20seguenti%20informazioni%20sul%20software"
+                             "%20in%20oggetto%3A");
+    QTest::newRow("mailto with # and +")
+        << u"\"mailto:a@b.it?subject=Fattura #12&body=1+1 = 2\""_s
+        << QUrl::fromEncoded("mailto:a@b.it?subject=Fattura%20%2312&body=1%2B1%20%3D%202");
     QTest::newRow("bare web address") << u"www.example.it"_s << QUrl(u"http://www.example.it"_s);
     QTest::newRow("web address with scheme")
         << u"https://www.example.it/velandra"_s << QUrl(u"https://www.example.it/velandra"_s);

@@ -1,0 +1,112 @@
+#include "Info.h"
+
+#include "Link.h"
+#include "OpenURL.h"
+#include "PictureButton.h"
+#include "Product.h"
+#include "Widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QHBoxLayout* closeRow(QDialog* dialog, int fontSize)
+{
+    auto* btnChiudi = Widgets::button(dialog, "btnChiudi", u"Chiudi"_s);
+    if (fontSize > 0)
+        btnChiudi->setFont(Widgets::font(u"Verdana", fontSize));
+    btnChiudi->setDefault(true);
+    QObject::connect(btnChiudi, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(btnChiudi);
+    return row;
+}
+
+void centreOn(QDialog* dialog, const QScreen* screen)
+{
+    if (!screen)
+        return;
+    QRect frame(QPoint(), dialog->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog->move(frame.topLeft());
+}
+
+} // namespace
+
+QString TfrmInfo::mailTarget()
+{
+    return u"\"mailto:"_s + Product::infoAddress() + u"?subject="_s + u"Software Velandra"_s +
+           u"&body="_s +
+           u"Salve, desidererei avere le seguenti informazioni sul software in oggetto:"_s + u'"';
+}
+
+TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
+{
+    setObjectName(u"frmInfo"_s);
+    setWindowTitle(u" Informazioni su Velandra"_s);
+    setModal(true);
+    Widgets::setGradientBackground(this);
+
+    QFrame* imgLogo = Widgets::whiteBox(this, "imgLogo", 8);
+    auto* icon = new Picture(u"icoInfo"_s, u":/assets/info.svg"_s, QSize(44, 44), imgLogo);
+    auto* heading = Widgets::label(imgLogo, "lblIntestazione", u"Informazioni sul programma"_s);
+    heading->setFont(Widgets::font(u"Tahoma", 18, true));
+    heading->setStyleSheet(u"color: #1F4E79;"_s);
+    auto* logo = new QHBoxLayout(imgLogo);
+    logo->addWidget(icon);
+    logo->addWidget(heading, 1);
+
+    auto* imgEmail = new Picture(u"imgEmail"_s, u":/assets/posta.svg"_s, QSize(32, 32), this);
+    auto* lnkWeb = Widgets::label(this, "lnkWeb", Product::infoAddress());
+    m_link = new Link(lnkWeb, {imgEmail}, [] { TMisc::Open(mailTarget()); });
+    auto* mail = new QHBoxLayout;
+    mail->addStretch(1);
+    mail->addWidget(imgEmail);
+    mail->addWidget(lnkWeb);
+    mail->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(imgLogo);
+    layout->addStretch(1);
+    layout->addLayout(mail);
+    layout->addStretch(1);
+    layout->addLayout(closeRow(this, 12));
+    setFixedSize(460, 240);
+    centreOn(this, parent ? parent->screen() : screen());
+}
+
+TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
+{
+    setObjectName(u"frmSplash"_s);
+    setWindowTitle(u" Velandra"_s);
+    setModal(true);
+    setStyleSheet(u"TfrmSplash { background: white; }"_s);
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* imgLogo = new Picture(u"imgLogo"_s, u":/assets/splash.svg"_s, QSize(520, 300), this);
+    auto* imgWeb = new Picture(u"imgWeb"_s, u":/assets/globo.svg"_s, QSize(28, 28), this);
+    auto* lnkWeb = Widgets::label(this, "lnkWeb", Product::webAddressShown());
+    m_link = new Link(lnkWeb, {imgWeb}, [] { TMisc::Open(Product::webAddress()); });
+    auto* web = new QHBoxLayout;
+    web->addWidget(imgWeb);
+    web->addWidget(lnkWeb);
+    web->addStretch(1);
+    QHBoxLayout* bottom = closeRow(this, 0);
+    bottom->insertLayout(0, web, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(imgLogo);
+    layout->addLayout(bottom);
+    setFixedSize(sizeHint());
+    // Over the start screen, which opens it.
+    centreOn(this, parent ? parent->screen() : screen());
+}

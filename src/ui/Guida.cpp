@@ -1,0 +1,95 @@
+#include "Guida.h"
+
+#include "Link.h"
+#include "OpenURL.h"
+#include "PictureButton.h"
+#include "Platform.h"
+#include "Widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QString manualTarget()
+{
+    return u'"' + platform().programFolder() + u"Guida.pdf"_s + u'"';
+}
+
+TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
+{
+    setObjectName(u"frmGuida"_s);
+    setWindowTitle(u" Guida all'utilizzo del software"_s);
+    setModal(true);
+    Widgets::setGradientBackground(this);
+
+    QFrame* imgLogo = Widgets::whiteBox(this, "imgLogo", 8);
+    auto* icon = new Picture(u"icoGuida"_s, u":/assets/guida.svg"_s, QSize(44, 44), imgLogo);
+    auto* heading =
+        Widgets::label(imgLogo, "lblIntestazione", u"Guida all'utilizzo del software"_s);
+    heading->setFont(Widgets::font(u"Tahoma", 18, true));
+    heading->setStyleSheet(u"color: #1F4E79;"_s);
+    auto* logo = new QHBoxLayout(imgLogo);
+    logo->addWidget(icon);
+    logo->addWidget(heading, 1);
+
+    m_lblTitolo = Widgets::label(this, "lblTitolo", u"Argomento della guida."_s);
+    m_lblTitolo->setFont(Widgets::font(u"Arial", 16, true));
+    m_lblTitolo->setStyleSheet(u"color: #DC143C;"_s);
+    m_lblTitolo->setWordWrap(true);
+
+    m_txtGuida = new QPlainTextEdit(this);
+    m_txtGuida->setObjectName(u"txtGuida"_s);
+    m_txtGuida->setReadOnly(true);
+    m_txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_txtGuida->setWordWrapMode(QTextOption::WordWrap);
+    m_txtGuida->setFont(Widgets::font(u"Verdana", 12, true));
+    m_txtGuida->setFocusPolicy(Qt::ClickFocus);
+
+    auto* imgPDF = new Picture(u"imgPDF"_s, u":/assets/pdf.svg"_s, QSize(32, 32), this);
+    auto* lnkWeb = Widgets::label(this, "lnkWeb", u"Visualizza guida in formato PDF"_s);
+    m_pdfLink = new Link(lnkWeb, {imgPDF}, [] { TMisc::Open(manualTarget()); });
+
+    auto* btnChiudi = Widgets::button(this, "btnChiudi", u"Chiudi"_s);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(imgPDF);
+    bottom->addWidget(lnkWeb);
+    bottom->addStretch(1);
+    bottom->addWidget(btnChiudi);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->addWidget(imgLogo);
+    layout->addSpacing(6);
+    layout->addWidget(m_lblTitolo);
+    layout->addWidget(m_txtGuida, 1);
+    layout->addLayout(bottom);
+    setFixedSize(720, 560);
+    btnChiudi->setDefault(true);
+    btnChiudi->setFocus();
+
+    if (const QScreen* s = parent ? parent->screen() : screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TfrmGuida::setPage(const HelpPage& page)
+{
+    m_lblTitolo->setText(page.title);
+    m_txtGuida->setPlainText(page.text());
+}
+
+void showHelp(QWidget* owner, HelpTopic topic)
+{
+    TfrmGuida window(owner);
+    window.setPage(helpPage(topic));
+    platform().showModal(window);
+}
