@@ -62,7 +62,6 @@ private Q_SLOTS:
     void secondExportOverwritesTheFirst();
     void targetThatCannotBeWrittenThenRetry_data();
     void targetThatCannotBeWrittenThenRetry();
-    void helpDoesNothingYet();
     void statusLine_data();
     void statusLine();
 
@@ -535,17 +534,6 @@ void TestExportWindows::targetThatCannotBeWrittenThenRetry()
         d.reject();
     });
     QCOMPARE(Fixtures::readAll(target), expectedFile(drivers, drivers ? registry() : archive()));
-}
-
-void TestExportWindows::helpDoesNothingYet()
-{
-    openExport(false, [&](QDialog& d) {
-        Gui::click(&d, u"cmdGuida"_s);
-        QVERIFY(d.isVisible());
-        d.reject();
-    });
-    QVERIFY(m_app->platform().messages.isEmpty());
-    QVERIFY(m_app->platform().shellRequests.isEmpty());
 }
 
 void TestExportWindows::statusLine_data()

@@ -1,0 +1,334 @@
+#include "WindowPictures.h"
+
+#include "Anagrafica.h"
+#include "Avvio.h"
+#include "CambiaPassword.h"
+#include "CodFiscCheck.h"
+#include "DriverRecord.h"
+#include "DriverRegistry.h"
+#include "Fogli.h"
+#include "ManualPlatform.h"
+#include "MenuFogli.h"
+#include "Password.h"
+#include "RecordStore.h"
+#include "TripSheetArchive.h"
+#include "TripSheetRecord.h"
+#include "Windows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TitleHeight = 30;
+
+struct Driver
+{
+    const char16_t* name;
+    const char16_t* mobile;
+    const char16_t* city;
+    const char16_t* cap;
+    const char16_t* prov;
+    const char16_t* make;
+    const char16_t* model;
+    const char16_t* plate;
+    bool onHoliday;
+    bool travels;
+};
+
+const Driver Drivers[] = {
+    {u"ROSSI MARIO", u"333 1234567", u"MILANO", u"20121", u"MI", u"FIAT", u"PANDA", u"GA123BC",
+     false, true},
+    {u"BIANCHI LUCA", u"347 7654321", u"MONZA", u"20900", u"MB", u"FIAT", u"DOBLO", u"GB456CD",
+     true, false},
+    {u"VERDI ANNA", u"338 2468101", u"BERGAMO", u"24121", u"BG", u"VOLKSWAGEN", u"GOLF", u"GC789DE",
+     false, true},
+    {u"ESPOSITO GIUSEPPE", u"349 1357911", u"PAVIA", u"27100", u"PV", u"RENAULT", u"CLIO",
+     u"GD012EF", false, false},
+};
+
+// A fiscal code with its right check letter.
+QString fiscalCode(const QString& first15)
+{
+    const auto check = Checks::codFiscCheckChar(first15);
+    return check ? first15 + *check : first15 + u'X';
+}
+
+void writeDrivers(const QString& folder)
+{
+    const QString path = DriverRegistry::pathIn(folder);
+    int n = 0;
+    for (const Driver& d : Drivers) {
+        DriverRecord r;
+        r.setText(u"Conducente", QStringView(d.name));
+        r.setText(u"Patenti", u"B, C");
+        r.setText(u"Recapito", u"Cellulare");
+        r.setText(u"Via", u"Via Roma "_s + QString::number(12 + 7 * n));
+        r.setText(u"Cap", QStringView(d.cap));
+        r.setText(u"Citta", QStringView(d.city));
+        r.setText(u"Prov", QStringView(d.prov));
+        r.setText(u"Compensi", u"Rimborso chilometrico e diaria");
+        r.setText(u"TelCel", QStringView(d.mobile));
+        r.setText(u"Email",
+                  QString::fromUtf16(d.name).section(u' ', 0, 0).toLower() + u"@posta.it"_s);
+        r.setText(u"CodFisc", fiscalCode(n == 0 ? u"RSSMRA80A01F205"_s : u"BNCLCU85M12F704"_s));
+        r.setText(u"Veicolo", u"Autovettura");
+        r.setText(u"Marca", QStringView(d.make));
+        r.setText(u"Modello", QStringView(d.model));
+        r.setText(u"Colore", u"Bianco");
+        r.setText(u"Alimentazione", u"Benzina");
+        r.setText(u"Targa", QStringView(d.plate));
+        r.setText(u"Programma", u"Ferie dal 3 al 21 agosto");
+        r.setFlag(DriverFields::Ferie, d.onHoliday);
+        r.setFlag(DriverFields::Trasferte, d.travels);
+        RecordStore::append(path, r);
+        ++n;
+    }
+}
+
+void writeTripSheets(const QString& folder)
+{
+    const QString path = TripSheetArchive::pathFor(folder, 2026);
+    for (int n = 1; n <= 3; ++n) {
+        const Driver& d = Drivers[n - 1];
+        TripSheetRecord r;
+        const QString day = u"%1/03/2026"_s.arg(n + 1, 2, 10, QLatin1Char('0'));
+        const QString back = u"%1/03/2026"_s.arg(n + 3, 2, 10, QLatin1Char('0'));
+        r.setText(u"NumFoglio", QString::number(n));
+        r.setText(u"DataApertura", day);
+        r.setText(u"OraApertura", u"08:00");
+        r.setText(u"Ufficio", u"Ufficio Trasporti - Milano");
+        r.setText(u"Conduttore", QStringView(d.name));
+        r.setText(u"TelCel", QStringView(d.mobile));
+        r.setText(u"Veicolo", QString::fromUtf16(d.make) + u' ' + QString::fromUtf16(d.model));
+        r.setText(u"Targa", QStringView(d.plate));
+        r.setText(u"KmPartenza", u"45210");
+        r.setText(u"DataPar01", day);
+        r.setText(u"OraPar01", u"08:30");
+        r.setText(u"KmPar01", u"45210");
+        r.setText(u"LuogoPar01", u"Milano, sede");
+        r.setText(u"DataArr01", day);
+        r.setText(u"OraArr01", u"11:45");
+        r.setText(u"KmArr01", u"45448");
+        r.setText(u"LuogoArr01", u"Bologna, cliente Rossi & figli");
+        r.setText(u"DataRif01", day);
+        r.setText(u"OraRif01", u"10:10");
+        r.setText(u"Stazione01", u"A1 Area di servizio Secchia");
+        r.setText(u"Litri01", u"20");
+        r.setText(u"Importo01", u"37,40");
+        // The last sheet is still out: no return yet.
+        if (n < 3) {
+            r.setText(u"DataChiusura", back);
+            r.setText(u"OraChiusura", u"18:00");
+            r.setText(u"DataPar02", back);
+            r.setText(u"OraPar02", u"14:00");
+            r.setText(u"KmPar02", u"45448");
+            r.setText(u"LuogoPar02", u"Bologna");
+            r.setText(u"DataArr02", back);
+            r.setText(u"OraArr02", u"17:30");
+            r.setText(u"KmArr02", u"45688");
+            r.setText(u"LuogoArr02", u"Milano, sede");
+            r.setText(u"DataRif02", back);
+            r.setText(u"OraRif02", u"17:40");
+            r.setText(u"Stazione02", u"Milano, via Mecenate");
+            r.setText(u"Litri02", u"19");
+            r.setText(u"Importo02", u"34,60");
+            r.setText(u"LitriTot", u"39");
+            r.setText(u"ImportoTot", u"72,00");
+            r.setText(u"KmRientro", u"45688");
+            r.setText(u"KmPercorsi", u"478");
+        }
+        RecordStore::append(path, r);
+    }
+}
+
+// The window as the user sees it: its client area under a title bar with
+// its caption; a screen shows the three buttons, a fixed window none.
+QImage framed(QWidget* window)
+{
+    QApplication::processEvents();
+    const QPixmap body = window->grab();
+    const bool screen = !qobject_cast<QDialog*>(window) &&
+                        window->windowTitle() != u" Cambia password" &&
+                        window->windowTitle() != u" Velandra - Autenticazione";
+    QImage image(body.width() + 2, body.height() + TitleHeight + 1, QImage::Format_RGB32);
+    image.fill(QColor(0x1F, 0x4E, 0x79));
+    QPainter p(&image);
+    QLinearGradient bar(0, 0, 0, TitleHeight);
+    bar.setColorAt(0, QColor(0x2F, 0x80, 0xC0));
+    bar.setColorAt(1, QColor(0x1F, 0x4E, 0x79));
+    p.fillRect(QRect(1, 1, image.width() - 2, TitleHeight - 1), bar);
+    QFont font(u"Verdana"_s, 10, QFont::Bold);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(10, 0, image.width() - 140, TitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               window->windowTitle().trimmed());
+    if (screen) {
+        p.setPen(QPen(Qt::white, 1.6));
+        const int y = TitleHeight / 2;
+        const int x = image.width() - 110;
+        p.drawLine(x, y + 5, x + 12, y + 5);      // minimise
+        p.drawRect(x + 38, y - 6, 12, 11);        // maximise
+        p.drawLine(x + 76, y - 6, x + 88, y + 6); // close
+        p.drawLine(x + 76, y + 6, x + 88, y - 6);
+    }
+    p.drawPixmap(1, TitleHeight, body);
+    return image;
+}
+
+template <class T = QWidget> T* child(QWidget* root, const QString& name)
+{
+    auto* w = root->findChild<T*>(name);
+    if (!w)
+        throw std::runtime_error("window picture: no control " + name.toStdString() + " in " +
+                                 root->objectName().toStdString());
+    return w;
+}
+
+// Runs a command the way a click does.
+void click(QWidget* root, const QString& name)
+{
+    QWidget* w = child(root, name);
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->click();
+    else
+        QMetaObject::invokeMethod(w, "clicked");
+    QApplication::processEvents();
+}
+
+class Session
+{
+public:
+    explicit Session(ManualPlatform& platform) : m_platform(platform) {}
+
+    void take(const QString& name, QWidget* window) { m_pictures.insert(name, framed(window)); }
+
+    // Clicks the command; the modal window it opens is pictured under the
+    // name, after the step (if any) has run in it.
+    void takeModal(QWidget* from, const QString& command, const QString& name,
+                   const std::function<void(QDialog&)>& step = {})
+    {
+        bool seen = false;
+        m_platform.onNextModal([&](QDialog& d) {
+            seen = true;
+            if (step)
+                step(d);
+            QApplication::processEvents();
+            take(name, &d);
+        });
+        click(from, command);
+        if (!seen)
+            throw std::runtime_error("window picture: " + command.toStdString() +
+                                     " opened no window for " + name.toStdString());
+    }
+
+    void screen(QWidget* window)
+    {
+        windows().showScreen(window);
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(ScreenSize);
+        QApplication::processEvents();
+    }
+
+    QMap<QString, QImage> pictures() const { return m_pictures; }
+
+    static constexpr QSize ScreenSize{1280, 820};
+
+private:
+    ManualPlatform& m_platform;
+    QMap<QString, QImage> m_pictures;
+};
+
+} // namespace
+
+QMap<QString, QImage> windowPictures(const QString& folder)
+{
+    writeDrivers(folder);
+    writeTripSheets(folder);
+    ManualPlatform platform(folder);
+    Session s(platform);
+
+    const std::unique_ptr<Windows> registry = startProgram();
+    Windows& w = *registry;
+
+    // Login and password change.
+    child<QLineEdit>(w.password(), u"txtPassword"_s)->setText(u"riconoscimento"_s);
+    s.take(u"password"_s, w.password());
+    w.password()->hide();
+    w.showScreen(w.cambiaPassword());
+    s.take(u"cambiapassword"_s, w.cambiaPassword());
+    w.cambiaPassword()->hide();
+
+    // Start screen, with the information, splash and help windows.
+    s.screen(w.avvio());
+    s.take(u"avvio"_s, w.avvio());
+    s.takeModal(w.avvio(), u"imgInfo"_s, u"info"_s);
+    s.takeModal(w.avvio(), u"imgCopyright"_s, u"splash"_s);
+    s.takeModal(w.avvio(), u"imgGuida"_s, u"guida"_s);
+    w.avvio()->hide();
+
+    // The year menu opens the trip-sheet archive of 2026.
+    s.screen(w.menuFogli());
+    child<QLineEdit>(w.menuFogli(), u"txtAnnoPreventivi"_s)->setText(u"2026"_s);
+    s.take(u"menufogli"_s, w.menuFogli());
+    click(w.menuFogli(), u"btnApriPreventivi"_s);
+    TfrmFogli* fogli = w.fogli();
+    s.screen(fogli);
+    click(fogli, u"cmdPrimo"_s);
+    s.take(u"fogli"_s, fogli);
+    s.takeModal(fogli, u"cmdNumerazione"_s, u"numerazione"_s);
+    s.takeModal(fogli, u"cmdTrova"_s, u"trovafogli"_s,
+                [](QDialog& d) { click(&d, u"btnCerca"_s); });
+    s.takeModal(fogli, u"cmdFogliAperti"_s, u"riepaperti"_s);
+    s.takeModal(fogli, u"cmdStampa"_s, u"stampafoglio"_s);
+    s.takeModal(fogli, u"cmdAnteprima"_s, u"anteprimafoglio"_s, [&s](QDialog& d) {
+        s.takeModal(&d, u"btnStampa"_s, u"anteprimareport"_s,
+                    [](QDialog& preview) { preview.resize(1100, 800); });
+    });
+    s.takeModal(fogli, u"cmdEsporta"_s, u"expfogli"_s);
+    {
+        // The date picker, opened on the first leg's departure date.
+        QLineEdit* date = child<QLineEdit>(fogli, u"txtDataPar01"_s);
+        date->setFocus();
+        bool seen = false;
+        platform.onNextModal([&](QDialog& d) {
+            seen = true;
+            s.take(u"calendario"_s, &d);
+        });
+        QKeyEvent f(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(date, &f);
+        QApplication::processEvents();
+        if (!seen)
+            throw std::runtime_error("window picture: the date picker did not open");
+    }
+    fogli->hide();
+
+    // The driver registry.
+    TfrmAnagrafica* anagrafica = w.anagrafica();
+    s.screen(anagrafica);
+    click(anagrafica, u"cmdPrimo"_s);
+    s.take(u"anagrafica"_s, anagrafica);
+    s.takeModal(anagrafica, u"btnCodFisc"_s, u"codfisc"_s);
+    s.takeModal(anagrafica, u"cmdFile"_s, u"allegacartella"_s);
+    s.takeModal(anagrafica, u"cmdTrova"_s, u"trovaanagrafica"_s,
+                [](QDialog& d) { click(&d, u"btnCerca"_s); });
+    s.takeModal(anagrafica, u"cmdTrasferte"_s, u"trasferte"_s);
+    s.takeModal(anagrafica, u"cmdStampa"_s, u"stampaconduttore"_s);
+    s.takeModal(anagrafica, u"cmdEsporta"_s, u"expanagrafica"_s);
+    anagrafica->hide();
+
+    if (!platform.messages.isEmpty())
+        throw std::runtime_error("window picture: the program said \"" +
+                                 platform.messages.join(u" / "_s).toStdString() + '"');
+    return s.pictures();
+}
