@@ -57,7 +57,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
     QFrame* imgLogo = Widgets::whiteBox(this, "imgLogo", 8);
     auto* icon = new Picture(u"icoInfo"_s, u":/assets/info.svg"_s, QSize(44, 44), imgLogo);
     auto* heading = Widgets::label(imgLogo, "lblIntestazione", u"Informazioni sul programma"_s);
-    heading->setFont(Widgets::font(u"Tahoma", 18, true));
+    heading->setFont(Widgets::font(u"Tahoma", 16, true));
     heading->setStyleSheet(u"color: #1F4E79;"_s);
     auto* logo = new QHBoxLayout(imgLogo);
     logo->addWidget(icon);
@@ -79,7 +79,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
     layout->addLayout(mail);
     layout->addStretch(1);
     layout->addLayout(closeRow(this, 12));
-    setFixedSize(460, 240);
+    setFixedSize(520, 250);
     centreOn(this, parent ? parent->screen() : screen());
 }
 

@@ -12,6 +12,7 @@
 #include "MenuFogli.h"
 #include "Product.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void linksChangeColourAndAct();
     void aReleaseOffTheLinkDoesNotAct();
     void missingManualShowsNoMessage();
+    void textsShownWhole_data();
+    void textsShownWhole();
     void startScreenOpensInformationSplashAndSite_data();
     void startScreenOpensInformationSplashAndSite();
 
@@ -315,6 +318,36 @@ void TestHelp::missingManualShowsNoMessage()
     const QString quoted = u'"' + m_app->file(u"Guida.pdf"_s) + u'"';
     QCOMPARE(m_app->platform().shellRequests, (QStringList{quoted, quoted}));
     QVERIFY(m_app->takeMessages().isEmpty());
+}
+
+void TestHelp::textsShownWhole_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("help") << u"guida"_s;
+    QTest::newRow("information") << u"info"_s;
+    QTest::newRow("splash") << u"splash"_s;
+}
+
+void TestHelp::textsShownWhole()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QDialog> dialog;
+    if (window == u"guida")
+        dialog = std::make_unique<TfrmGuida>(nullptr);
+    else if (window == u"info")
+        dialog = std::make_unique<TfrmInfo>(nullptr);
+    else
+        dialog = std::make_unique<TfrmSplash>(nullptr);
+    dialog->show();
+    QApplication::processEvents();
+    // A heading or a link cut at the window's edge reads as another word.
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty())
+            continue;
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        const QRect inWindow(label->mapTo(dialog.get(), QPoint(0, 0)), label->size());
+        QVERIFY2(dialog->rect().contains(inWindow), qPrintable(label->objectName()));
+    }
 }
 
 void TestHelp::startScreenOpensInformationSplashAndSite_data()
