@@ -11,10 +11,16 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace SpreadsheetExport {
 namespace {
@@ -138,18 +144,93 @@ constexpr std::string_view Tail = "</table></body></html>";
 
 constexpr std::size_t BlockBytes = 1 << 20;
 
+// A block of the file's bytes: its memory and how much of it is used.
+struct Block
+{
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+
+    static Block make(std::size_t capacity)
+    {
+        return {std::make_unique_for_overwrite<char[]>(capacity), capacity, 0};
+    }
+};
+
+// Takes a full block and leaves an empty one in its place.
+using HandOver = std::function<void(Block&)>;
+
 // The file's bytes, handed on a block at a time. A table of 100k rows makes
-// millions of small pieces: each is copied straight into the block.
+// millions of small pieces: each is copied straight into the block, and a
+// row checks for room once.
 class Output
 {
 public:
-    explicit Output(const Sink& sink)
-        : m_sink(sink), m_block(BlockBytes), m_at(m_block.data()), m_end(m_at + BlockBytes)
-    {}
+    explicit Output(HandOver handOver) : m_handOver(std::move(handOver))
+    {
+        m_block = Block::make(BlockBytes);
+        m_at = m_block.bytes.get();
+        m_end = m_at + m_block.capacity;
+    }
 
     void put(std::string_view s)
     {
         room(s.size());
+        putUnchecked(s);
+    }
+    // A text of the program: a character outside the code page as "?".
+    void text(QStringView s)
+    {
+        const QByteArray bytes = Cp1252::encode(s);
+        room(std::size_t(bytes.size()) * MaxEscaped);
+        escaped(bytes);
+    }
+
+    // A data row: every cell trimmed and escaped, between the row's markup.
+    void row(const CellTable& table, qint64 row)
+    {
+        const int columns = table.columnCount();
+        std::size_t most = RowStart.size() + RowEnd.size();
+        for (int col = 0; col < columns; ++col)
+            most +=
+                BetweenCells.size() + std::size_t(table.encodedCell(row, col).size()) * MaxEscaped;
+        room(most);
+        putUnchecked(RowStart);
+        for (int col = 0; col < columns; ++col) {
+            if (col > 0)
+                putUnchecked(BetweenCells);
+            escaped(ShortText::trimmedBytes(table.encodedCell(row, col)));
+        }
+        putUnchecked(RowEnd);
+    }
+
+    void flush()
+    {
+        m_block.size = std::size_t(m_at - m_block.bytes.get());
+        if (m_block.size > 0)
+            m_handOver(m_block);
+        m_block.size = 0;
+        m_at = m_block.bytes.get();
+        m_end = m_at + m_block.capacity;
+    }
+
+private:
+    // The longest a byte becomes: "&amp;".
+    static constexpr std::size_t MaxEscaped = 5;
+    static constexpr std::uint64_t Ones = 0x0101010101010101;
+    // Whether a byte of the word is 0 (exact: no false alarms).
+    static constexpr std::uint64_t zeroByte(std::uint64_t v)
+    {
+        return (v - Ones) & ~v & (Ones * 0x80);
+    }
+    static constexpr bool hasMarkup(std::uint64_t w)
+    {
+        return (zeroByte(w ^ (Ones * '&')) | zeroByte(w ^ (Ones * '<')) |
+                zeroByte(w ^ (Ones * '>'))) != 0;
+    }
+
+    void putUnchecked(std::string_view s)
+    {
         std::memcpy(m_at, s.data(), s.size());
         m_at += s.size();
     }
@@ -159,7 +240,6 @@ public:
     // the cells of 100k rows are a good part of the file.
     void escaped(QByteArrayView bytes)
     {
-        room(std::size_t(bytes.size()) * 5);
         const char* p = bytes.data();
         const char* end = p + bytes.size();
         for (; end - p >= 8; p += 8) {
@@ -175,28 +255,6 @@ public:
         }
         for (; p < end; ++p)
             escapedByte(*p);
-    }
-    // A text of the program: a character outside the code page as "?".
-    void text(QStringView s) { escaped(Cp1252::encode(s)); }
-
-    void flush()
-    {
-        if (m_at != m_block.data())
-            m_sink(m_block.data(), qsizetype(m_at - m_block.data()));
-        m_at = m_block.data();
-    }
-
-private:
-    static constexpr std::uint64_t Ones = 0x0101010101010101;
-    // Whether a byte of the word is 0 (exact: no false alarms).
-    static constexpr std::uint64_t zeroByte(std::uint64_t v)
-    {
-        return (v - Ones) & ~v & (Ones * 0x80);
-    }
-    static constexpr bool hasMarkup(std::uint64_t w)
-    {
-        return (zeroByte(w ^ (Ones * '&')) | zeroByte(w ^ (Ones * '<')) |
-                zeroByte(w ^ (Ones * '>'))) != 0;
     }
 
     void escapedByte(char c)
@@ -219,25 +277,206 @@ private:
         }
     }
 
-    // Room for n more bytes: the block is handed on when full, and grows
-    // only for a piece larger than a whole block.
+    // Room for n more bytes: the block is handed on when full, and is
+    // replaced by a larger one only for a piece larger than a whole block.
     void room(std::size_t n)
     {
         if (std::size_t(m_end - m_at) >= n)
             return;
         flush();
-        if (m_block.size() < n) {
-            m_block.resize(n);
-            m_at = m_block.data();
+        if (m_block.capacity < n) {
+            m_block = Block::make(n);
+            m_at = m_block.bytes.get();
             m_end = m_at + n;
         }
     }
 
-    const Sink& m_sink;
-    std::vector<char> m_block;
+    HandOver m_handOver;
+    Block m_block;
     char* m_at;
     char* m_end;
 };
+
+// The file's pieces before the data rows and after them.
+void writeHead(Output& out, const Kind& kind)
+{
+    out.put(Head);
+    out.text(QStringView(kind.sheetName));
+    out.put(AfterName);
+    out.put("<tr>");
+    for (const Column& c : kind.columns) {
+        out.put(HeaderCell);
+        out.put(std::to_string(c.width));
+        out.put(">");
+        out.text(QStringView(c.header));
+        out.put(EndCell);
+    }
+    out.put("</tr>");
+}
+
+void writeTail(Output& out)
+{
+    out.put(Tail);
+    out.flush();
+}
+
+// The data rows are made in runs of this many, so that two threads can
+// share the work and the file still gets them in order: the writing thread
+// makes one run in six, as handing every block to the system costs it
+// about as much as the other thread's five.
+constexpr qint64 RunRows = 1024;
+constexpr bool writerMakes(qint64 run)
+{
+    return run % 6 == 0;
+}
+
+// The blocks of the file on their way from the thread that makes them to
+// the one that writes them. A few blocks go round and round, handed over
+// whole: neither fresh memory nor a copy for each block of a 100 MB file.
+class BlockPipe
+{
+public:
+    // Thrown in the making thread once the writing one has given up.
+    struct Cancelled
+    {};
+
+    // The maker's side: the full block goes on, an empty one comes back.
+    // A block of size 0 ends a run of rows.
+    void handOver(Block& block)
+    {
+        std::unique_lock lock(m_mutex);
+        m_full.push_back(std::move(block));
+        m_changed.notify_all();
+        m_changed.wait(lock,
+                       [&] { return !m_free.empty() || m_blocks < MaxBlocks || m_cancelled; });
+        if (m_cancelled)
+            throw Cancelled{};
+        if (m_free.empty()) {
+            ++m_blocks;
+            block = Block::make(BlockBytes);
+        } else {
+            block = std::move(m_free.back());
+            m_free.pop_back();
+        }
+    }
+    // The writer's side: the next full block (the one written before comes
+    // back for reuse), or false once the maker has finished and all are
+    // taken. A block without bytes ends a run.
+    bool next(Block& block)
+    {
+        std::unique_lock lock(m_mutex);
+        if (block.bytes) {
+            block.size = 0;
+            m_free.push_back(std::move(block));
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [&] { return !m_full.empty() || m_finished; });
+        if (m_full.empty())
+            return false;
+        block = std::move(m_full.front());
+        m_full.pop_front();
+        return true;
+    }
+    // The maker's side: the end of a run.
+    void endRun()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_full.push_back(Block{});
+        m_changed.notify_all();
+    }
+    void finish(std::exception_ptr error)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_error = std::move(error);
+        m_changed.notify_all();
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+    // What stopped the maker, if anything did; read once it has finished.
+    std::exception_ptr error() const { return m_error; }
+
+private:
+    // The maker's own block is one of them.
+    static constexpr int MaxBlocks = 4;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Block> m_full;
+    std::vector<Block> m_free;
+    int m_blocks = 1;
+    bool m_finished = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
+
+// Where a row's cells come from in a record: each stored field, in column
+// order, and whether it opens a new cell or joins the previous one.
+struct Piece
+{
+    int offset;
+    int capacity;
+    bool joins;
+};
+
+// Appends rows for the records [from, to) of the file, or to its end when
+// to is negative, with room for more rows besides when more will follow.
+void loadRange(RecordFile& file, const Kind& kind, CellTable& table, qint64 from, qint64 to,
+               qint64 rowsAfter = 0)
+{
+    const auto size = std::size_t(kind.records.size);
+    std::vector<Piece> pieces;
+    for (const Column& c : kind.columns) {
+        for (int f = 0; f < c.fieldCount; ++f) {
+            const FieldSpec& stored = kind.records.fields[std::size_t(c.fields[std::size_t(f)])];
+            pieces.push_back({stored.offset, stored.capacity, f > 0});
+        }
+    }
+    // Many records per read; each field's bytes are taken as they lie in the
+    // block, trimmed, with no conversion: filling costs little more than
+    // reading the file.
+    const qint64 perBlock = std::max<qint64>(1, qint64(256 * 1024) / kind.records.size);
+    std::vector<char> block(std::size_t(perBlock) * size);
+    const qint64 expected = (to < 0 ? file.count() : to) - from + rowsAfter;
+    const qint64 firstRow = table.rowCount();
+    const qsizetype firstByte = table.byteCount();
+    table.reserve(firstRow + expected, firstByte);
+    file.seek(from);
+    bool estimated = false;
+    qint64 at = from;
+    while (to < 0 || at < to) {
+        const qint64 n =
+            file.readBlock(block.data(), to < 0 ? perBlock : std::min(perBlock, to - at));
+        if (n == 0)
+            break;
+        at += n;
+        for (qint64 i = 0; i < n; ++i) {
+            const char* record = block.data() + std::size_t(i) * size;
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                const Piece& piece = pieces[p];
+                if (piece.joins)
+                    table.appendEncoded(" ", 1);
+                const QByteArrayView text =
+                    ShortText::trimmedBytes(record + piece.offset, piece.capacity);
+                table.appendEncoded(text.data(), text.size());
+                if (p + 1 == pieces.size() || !pieces[p + 1].joins)
+                    table.endCell();
+            }
+        }
+        // The first block tells how long a row is: room for every row at
+        // once, rather than regrowing and copying a table of 100k rows.
+        if (!estimated) {
+            estimated = true;
+            const qint64 read = table.rowCount() - firstRow;
+            const double perRow = double(table.byteCount() - firstByte) / double(read);
+            table.reserve(firstRow + expected,
+                          table.byteCount() + qsizetype(perRow * 1.25 * double(expected - read)));
+        }
+    }
+}
 
 } // namespace
 
@@ -259,6 +498,15 @@ void CellTable::addRow(std::initializer_list<QStringView> cells)
         append(c);
         endCell();
     }
+}
+
+void CellTable::appendRows(const CellTable& other)
+{
+    const std::size_t shift = m_bytes.size();
+    m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+    m_ends.reserve(m_ends.size() + other.m_ends.size());
+    for (const std::size_t end : other.m_ends)
+        m_ends.push_back(shift + end);
 }
 
 void CellTable::reserve(qint64 rows, qsizetype bytes)
@@ -289,81 +537,52 @@ const Kind& drivers()
 
 void load(RecordFile& file, const Kind& kind, CellTable& table)
 {
-    const auto size = std::size_t(kind.records.size);
-    // Many records per read; each field's bytes are taken as they lie in the
-    // block, trimmed, with no conversion: filling costs little more than
-    // reading the file.
-    const qint64 perBlock = std::max<qint64>(1, qint64(256 * 1024) / kind.records.size);
-    std::vector<char> block(std::size_t(perBlock) * size);
-    const qint64 firstRow = table.rowCount();
-    const qsizetype firstByte = table.byteCount();
-    table.reserve(firstRow + file.count(), firstByte);
-    bool estimated = false;
-    while (const qint64 n = file.readBlock(block.data(), perBlock)) {
-        for (qint64 i = 0; i < n; ++i) {
-            const char* record = block.data() + std::size_t(i) * size;
-            for (const Column& c : kind.columns) {
-                for (int f = 0; f < c.fieldCount; ++f) {
-                    const FieldSpec& stored =
-                        kind.records.fields[std::size_t(c.fields[std::size_t(f)])];
-                    const QByteArrayView text =
-                        ShortText::trimmedBytes(record + stored.offset, stored.capacity);
-                    if (f > 0)
-                        table.appendEncoded(" ", 1);
-                    table.appendEncoded(text.data(), text.size());
-                }
-                table.endCell();
-            }
-        }
-        // The first block tells how long a row is: room for every row at
-        // once, rather than regrowing and copying a table of 100k rows.
-        if (!estimated) {
-            estimated = true;
-            const qint64 read = table.rowCount() - firstRow;
-            const double perRow = double(table.byteCount() - firstByte) / double(read);
-            table.reserve(firstRow + file.count(),
-                          table.byteCount() +
-                              qsizetype(perRow * 1.25 * double(file.count() - read)));
-        }
-    }
+    loadRange(file, kind, table, 0, -1);
 }
 
 void load(const QString& path, const Kind& kind, CellTable& table)
 {
     RecordFile file(path, kind.records.size, RecordFile::Mode::Read);
-    load(file, kind, table);
+    const qint64 count = file.count();
+    if (count < ParallelFrom) {
+        load(file, kind, table);
+        return;
+    }
+    // Reading and picking the cells of 100k records is most of an export:
+    // the second half goes to a thread of its own, through a file handle of
+    // its own, and its rows are put after the first half's.
+    const qint64 half = count / 2;
+    CellTable second(table.columnCount());
+    std::exception_ptr secondError;
+    std::thread reader([&] {
+        try {
+            RecordFile own(path, kind.records.size, RecordFile::Mode::Read);
+            loadRange(own, kind, second, half, count);
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    try {
+        // Room for the second half's rows too: putting them after the first
+        // half's then costs one copy, not a reallocation of the whole table.
+        loadRange(file, kind, table, 0, half, count - half);
+    } catch (...) {
+        reader.join();
+        throw;
+    }
+    reader.join();
+    table.appendRows(second);
+    if (secondError)
+        std::rethrow_exception(secondError);
 }
 
 void write(const Kind& kind, const CellTable& table, const Sink& sink)
 {
-    Output out(sink);
-    out.put(Head);
-    out.text(QStringView(kind.sheetName));
-    out.put(AfterName);
-
-    out.put("<tr>");
-    for (const Column& c : kind.columns) {
-        out.put(HeaderCell);
-        out.put(std::to_string(c.width));
-        out.put(">");
-        out.text(QStringView(c.header));
-        out.put(EndCell);
-    }
-    out.put("</tr>");
-
-    // The pieces between two cells of a row are written as one.
-    const int columns = int(kind.columns.size());
-    for (qint64 row = 0; row < table.rowCount(); ++row) {
-        out.put(RowStart);
-        for (int col = 0; col < columns; ++col) {
-            if (col > 0)
-                out.put(BetweenCells);
-            out.escaped(ShortText::trimmedBytes(table.encodedCell(row, col)));
-        }
-        out.put(RowEnd);
-    }
-    out.put(Tail);
-    out.flush();
+    Output out([&](Block& block) { sink(block.bytes.get(), qsizetype(block.size)); });
+    writeHead(out, kind);
+    for (qint64 row = 0; row < table.rowCount(); ++row)
+        out.row(table, row);
+    writeTail(out);
 }
 
 QByteArray bytes(const Kind& kind, const CellTable& table)
@@ -388,11 +607,61 @@ void save(const QString& path, const Kind& kind, const CellTable& table)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw StorageError(path, file.errorString());
-    // Leaving by an exception discards the temporary file.
-    write(kind, table, [&](const char* data, qsizetype size) {
-        if (file.write(data, size) != size)
-            throw StorageError(path, file.errorString());
+    // The rows are made in runs, most on a second thread, while this thread
+    // makes the others and hands every block to the system in file order:
+    // making and writing overlap. Leaving by an exception
+    // discards the temporary file.
+    const qint64 runs = (table.rowCount() + RunRows - 1) / RunRows;
+    const auto rowsOf = [&](Output& out, qint64 run) {
+        const qint64 end = std::min(table.rowCount(), (run + 1) * RunRows);
+        for (qint64 row = run * RunRows; row < end; ++row)
+            out.row(table, row);
+        out.flush();
+    };
+    BlockPipe pipe;
+    std::thread maker([&] {
+        std::exception_ptr error;
+        try {
+            Output out([&](Block& block) { pipe.handOver(block); });
+            for (qint64 run = 0; run < runs; ++run) {
+                if (writerMakes(run))
+                    continue;
+                rowsOf(out, run);
+                pipe.endRun();
+            }
+        } catch (const BlockPipe::Cancelled&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        pipe.finish(std::move(error));
     });
+    try {
+        const auto put = [&](const char* data, std::size_t size) {
+            if (file.write(data, qint64(size)) != qint64(size))
+                throw StorageError(path, file.errorString());
+        };
+        Output out([&](Block& block) { put(block.bytes.get(), block.size); });
+        writeHead(out, kind);
+        Block block;
+        for (qint64 run = 0; run < runs; ++run) {
+            if (writerMakes(run)) {
+                rowsOf(out, run);
+                continue;
+            }
+            while (pipe.next(block) && block.bytes)
+                put(block.bytes.get(), block.size);
+            if (!block.bytes && pipe.error())
+                break;
+        }
+        writeTail(out);
+    } catch (...) {
+        pipe.cancel();
+        maker.join();
+        throw;
+    }
+    maker.join();
+    if (pipe.error())
+        std::rethrow_exception(pipe.error());
     if (!file.flush() || !file.commit())
         throw StorageError(path, file.errorString());
 }

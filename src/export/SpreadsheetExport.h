@@ -49,6 +49,8 @@ public:
     void endCell() { m_ends.push_back(m_bytes.size()); }
     // A row of whole cells at once.
     void addRow(std::initializer_list<QStringView> cells);
+    // The rows of another table of as many columns, after these.
+    void appendRows(const CellTable& other);
 
     qsizetype byteCount() const { return qsizetype(m_bytes.size()); }
     void reserve(qint64 rows, qsizetype bytes);
@@ -96,7 +98,11 @@ const Kind& drivers();
 // StorageError, the rows read until then staying in the table.
 void load(RecordFile& file, const Kind& kind, CellTable& table);
 // The same for a file opened for reading: a missing file is created empty.
+// A long file is read in two halves on two threads; the rows come in file
+// order all the same.
 void load(const QString& path, const Kind& kind, CellTable& table);
+// The number of records from which load(path) reads on two threads.
+inline constexpr qint64 ParallelFrom = 20000;
 
 // Receives the file's bytes, a block at a time; it throws to stop.
 using Sink = std::function<void(const char* bytes, qsizetype size)>;
@@ -111,6 +117,7 @@ QByteArray bytes(const Kind& kind, const CellTable& table);
 // Writes the file in place of "path" through a temporary file beside it, so
 // that a failure (a full disk, a file another program holds) leaves the
 // previous file as it was and nothing half written. Throws StorageError.
+// The bytes are made on a second thread while this one writes them.
 void save(const QString& path, const Kind& kind, const CellTable& table);
 
 } // namespace SpreadsheetExport

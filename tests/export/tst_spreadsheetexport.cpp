@@ -151,8 +151,10 @@ private Q_SLOTS:
     void driverColumnsJoinAndFlags();
     void wholeRecordsOnly();
     void missingSourceIsCreatedEmpty();
+    void longArchiveReadInTwoHalvesKeepsFileOrder();
     void longFilesAreWrittenWhole();
     void saveReplacesTheOldFileWhole();
+    void saveKeepsTheRowsInOrder();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void writeFailureHalfWayKeepsTheOldFile();
@@ -394,6 +396,38 @@ void TestSpreadsheetExport::missingSourceIsCreatedEmpty()
     QCOMPARE(QFileInfo(archive).size(), 0);
 }
 
+void TestSpreadsheetExport::longArchiveReadInTwoHalvesKeepsFileOrder()
+{
+    // Long enough to be read on two threads, with texts of every length so
+    // that the halves' cells end at different places, and a partial record.
+    const qint64 count = Export::ParallelFrom + 3;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(count + 1) * TripSheetFields::RecordSize);
+    TripSheetRecord r;
+    for (qint64 i = 0; i < count; ++i) {
+        r.setText(u"NumFoglio", QString::number(i + 1));
+        r.setText(u"Ufficio", QString(int(i % 40), QChar(u'a' + int(i % 26))));
+        r.setText(u"Conduttore", i % 3 ? u"Rossi & figli"_s : QString());
+        bytes.append(r.data(), r.size());
+    }
+    bytes.append(QByteArray(TripSheetFields::RecordSize / 2, 'x'));
+    const QString archive = path(u"2024.fdm"_s);
+    Fixtures::writeAll(archive, bytes);
+
+    const Export::Kind& kind = Export::tripSheets();
+    Export::CellTable twoHalves = kind.newTable();
+    Export::load(archive, kind, twoHalves);
+    Export::CellTable oneReader = kind.newTable();
+    {
+        RecordFile file(archive, TripSheetFields::RecordSize, RecordFile::Mode::Inspect);
+        Export::load(file, kind, oneReader);
+    }
+    QCOMPARE(twoHalves.rowCount(), count);
+    for (const qint64 row : {qint64(0), count / 2 - 1, count / 2, count - 1})
+        QCOMPARE(twoHalves.cell(row, 0), QString::number(row + 1));
+    QCOMPARE(Export::bytes(kind, twoHalves), Export::bytes(kind, oneReader));
+}
+
 void TestSpreadsheetExport::longFilesAreWrittenWhole()
 {
     // More than one block of output, with a cell needing the codec at the
@@ -417,6 +451,22 @@ void TestSpreadsheetExport::longFilesAreWrittenWhole()
     Export::save(out, kind, table);
     QCOMPARE(Fixtures::readAll(out),
              head("Riepilogo Fogli di Marcia") + headerRow(TripSheetHeaders) + rows + Tail);
+}
+
+void TestSpreadsheetExport::saveKeepsTheRowsInOrder()
+{
+    // Enough rows for the two threads of a save to take turns several times.
+    const Export::Kind& kind = Export::tripSheets();
+    Export::CellTable table = kind.newTable();
+    for (int i = 0; i < 9000; ++i) {
+        for (int c = 0; c < 21; ++c) {
+            table.append(c == 0 ? QString::number(i) : u"<%1 & %2>"_s.arg(i).arg(c));
+            table.endCell();
+        }
+    }
+    const QString out = path(u"Fogli_di_Marcia.xls"_s);
+    Export::save(out, kind, table);
+    QCOMPARE(Fixtures::readAll(out), Export::bytes(kind, table));
 }
 
 void TestSpreadsheetExport::saveReplacesTheOldFileWhole()
