@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -29,15 +28,6 @@ QHBoxLayout* closeRow(QDialog* dialog, int fontSize)
     return row;
 }
 
-void centreOn(QDialog* dialog, const QScreen* screen)
-{
-    if (!screen)
-        return;
-    QRect frame(QPoint(), dialog->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    dialog->move(frame.topLeft());
-}
-
 } // namespace
 
 QString TfrmInfo::mailTarget()
@@ -54,14 +44,8 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
     setModal(true);
     Widgets::setGradientBackground(this);
 
-    QFrame* imgLogo = Widgets::whiteBox(this, "imgLogo", 8);
-    auto* icon = new Picture(u"icoInfo"_s, u":/assets/info.svg"_s, QSize(44, 44), imgLogo);
-    auto* heading = Widgets::label(imgLogo, "lblIntestazione", u"Informazioni sul programma"_s);
-    heading->setFont(Widgets::font(u"Tahoma", 16, true));
-    heading->setStyleSheet(u"color: #1F4E79;"_s);
-    auto* logo = new QHBoxLayout(imgLogo);
-    logo->addWidget(icon);
-    logo->addWidget(heading, 1);
+    QFrame* imgLogo = Widgets::iconHeading(this, "imgLogo", u":/assets/info.svg"_s,
+                                           u"Informazioni sul programma"_s, 16);
 
     auto* imgEmail = new Picture(u"imgEmail"_s, u":/assets/posta.svg"_s, QSize(32, 32), this);
     auto* lnkWeb = Widgets::label(this, "lnkWeb", Product::infoAddress());
@@ -80,7 +64,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
     layout->addStretch(1);
     layout->addLayout(closeRow(this, 12));
     setFixedSize(520, 250);
-    centreOn(this, parent ? parent->screen() : screen());
+    Widgets::centreOnScreen(this, parent ? parent->screen() : screen());
 }
 
 TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
@@ -108,5 +92,5 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFl
     layout->addLayout(bottom);
     setFixedSize(sizeHint());
     // Over the start screen, which opens it.
-    centreOn(this, parent ? parent->screen() : screen());
+    Widgets::centreOnScreen(this, parent ? parent->screen() : screen());
 }

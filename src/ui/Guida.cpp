@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,15 +26,8 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlag
     setModal(true);
     Widgets::setGradientBackground(this);
 
-    QFrame* imgLogo = Widgets::whiteBox(this, "imgLogo", 8);
-    auto* icon = new Picture(u"icoGuida"_s, u":/assets/guida.svg"_s, QSize(44, 44), imgLogo);
-    auto* heading =
-        Widgets::label(imgLogo, "lblIntestazione", u"Guida all'utilizzo del software"_s);
-    heading->setFont(Widgets::font(u"Tahoma", 18, true));
-    heading->setStyleSheet(u"color: #1F4E79;"_s);
-    auto* logo = new QHBoxLayout(imgLogo);
-    logo->addWidget(icon);
-    logo->addWidget(heading, 1);
+    QFrame* imgLogo = Widgets::iconHeading(this, "imgLogo", u":/assets/guida.svg"_s,
+                                           u"Guida all'utilizzo del software"_s, 18);
 
     m_lblTitolo = Widgets::label(this, "lblTitolo", u"Argomento della guida."_s);
     m_lblTitolo->setFont(Widgets::font(u"Arial", 16, true));
@@ -74,11 +66,7 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlag
     btnChiudi->setDefault(true);
     btnChiudi->setFocus();
 
-    if (const QScreen* s = parent ? parent->screen() : screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Widgets::centreOnScreen(this, parent ? parent->screen() : screen());
 }
 
 void TfrmGuida::setPage(const HelpPage& page)

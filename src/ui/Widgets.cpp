@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -221,6 +222,29 @@ QPixmap roundPicture(const QString& asset, int diameter, qreal devicePixelRatio)
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     painter.drawPixmap(0, 0, disc);
     return round;
+}
+
+QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, const QString& text,
+                    int pointSize)
+{
+    QFrame* box = whiteBox(parent, name, 8);
+    auto* icon = new Picture(QStringLiteral("icoIntestazione"), asset, QSize(44, 44), box);
+    auto* heading = label(box, "lblIntestazione", text);
+    heading->setFont(font(u"Tahoma", pointSize, true));
+    heading->setStyleSheet(QStringLiteral("color: #1F4E79;"));
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(icon);
+    layout->addWidget(heading, 1);
+    return box;
+}
+
+void centreOnScreen(QWidget* window, const QScreen* screen)
+{
+    if (!screen)
+        return;
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 QWidget* padlockPicture(QWidget* parent, const QString& heading, const QString& text)

@@ -11,6 +11,7 @@ class QLabel;
 class QPixmap;
 class QLineEdit;
 class QPushButton;
+class QScreen;
 class QScrollArea;
 class QWidget;
 
@@ -57,6 +58,11 @@ QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignm
 void setGradientBackground(QWidget* window);
 // A white box with rounded corners, to frame a group of controls.
 QFrame* whiteBox(QWidget* parent, const char* name, int radius);
+// The heading of a small window: a white box with an icon and a large title.
+QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, const QString& text,
+                    int pointSize);
+// Places the window centred on the screen.
+void centreOnScreen(QWidget* window, const QScreen* screen);
 // The padlock picture of the two password windows with its heading and text.
 QWidget* padlockPicture(QWidget* parent, const QString& heading, const QString& text);
 

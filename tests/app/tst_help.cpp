@@ -53,6 +53,16 @@ QString colourOf(const QLabel* label)
     return label->styleSheet();
 }
 
+// One of the three windows, by the name the rows give it.
+std::unique_ptr<QDialog> makeWindow(const QString& window)
+{
+    if (window == u"guida")
+        return std::make_unique<TfrmGuida>(nullptr);
+    if (window == u"info")
+        return std::make_unique<TfrmInfo>(nullptr);
+    return std::make_unique<TfrmSplash>(nullptr);
+}
+
 void press(QWidget* w, QPoint at = {})
 {
     QTest::mousePress(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
@@ -269,13 +279,7 @@ void TestHelp::linksChangeColourAndAct()
     if (handed.isEmpty())
         handed = u'"' + m_app->file(u"Guida.pdf"_s) + u'"';
 
-    std::unique_ptr<QDialog> dialog;
-    if (window == u"guida")
-        dialog = std::make_unique<TfrmGuida>(nullptr);
-    else if (window == u"info")
-        dialog = std::make_unique<TfrmInfo>(nullptr);
-    else
-        dialog = std::make_unique<TfrmSplash>(nullptr);
+    const std::unique_ptr<QDialog> dialog = makeWindow(window);
     dialog->show();
     auto* text = Gui::find<QLabel>(dialog.get(), u"lnkWeb"_s);
     QWidget* target = Gui::findWidget(dialog.get(), part);
@@ -331,13 +335,7 @@ void TestHelp::textsShownWhole_data()
 void TestHelp::textsShownWhole()
 {
     QFETCH(QString, window);
-    std::unique_ptr<QDialog> dialog;
-    if (window == u"guida")
-        dialog = std::make_unique<TfrmGuida>(nullptr);
-    else if (window == u"info")
-        dialog = std::make_unique<TfrmInfo>(nullptr);
-    else
-        dialog = std::make_unique<TfrmSplash>(nullptr);
+    const std::unique_ptr<QDialog> dialog = makeWindow(window);
     dialog->show();
     QApplication::processEvents();
     // A heading or a link cut at the window's edge reads as another word.
