@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -62,11 +65,16 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlag
     layout->addWidget(m_lblTitolo);
     layout->addWidget(m_txtGuida, 1);
     layout->addLayout(bottom);
-    setFixedSize(720, 560);
+    // On a small screen at 150 % the window is shorter, its text scrolling
+    // more, rather than its buttons falling off the screen; the allowance
+    // is for the title bar.
+    const QScreen* shownOn = parent ? parent->screen() : screen();
+    const int room = shownOn ? shownOn->availableGeometry().height() - 40 : 560;
+    setFixedSize(720, std::clamp(room, 360, 560));
     btnChiudi->setDefault(true);
     btnChiudi->setFocus();
 
-    Widgets::centreOnScreen(this, parent ? parent->screen() : screen());
+    Widgets::centreOnScreen(this, shownOn);
 }
 
 void TfrmGuida::setPage(const HelpPage& page)

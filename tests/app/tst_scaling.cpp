@@ -8,6 +8,8 @@
 #include "Fogli.h"
 #include "FogliEntry.h"
 #include "Gui.h"
+#include "Guida.h"
+#include "Info.h"
 #include "MenuFogli.h"
 #include "Numerazione.h"
 #include "Password.h"
@@ -70,6 +72,7 @@ private:
 
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<TfrmNumerazione> m_numerazione;
+    std::unique_ptr<QDialog> m_dialog;
 };
 
 void TestScaling::initTestCase()
@@ -85,6 +88,7 @@ void TestScaling::init()
 void TestScaling::cleanup()
 {
     m_numerazione.reset();
+    m_dialog.reset();
     m_app.reset();
 }
 
@@ -92,7 +96,17 @@ QWidget* TestScaling::open(const QString& window)
 {
     Windows& w = m_app->windows();
     QWidget* shown = nullptr;
-    if (window == u"numerazione") {
+    if (window == u"guida" || window == u"info" || window == u"splash") {
+        w.showScreen(w.avvio());
+        if (window == u"guida")
+            m_dialog = std::make_unique<TfrmGuida>(w.avvio());
+        else if (window == u"info")
+            m_dialog = std::make_unique<TfrmInfo>(w.avvio());
+        else
+            m_dialog = std::make_unique<TfrmSplash>(w.avvio());
+        m_dialog->show();
+        shown = m_dialog.get();
+    } else if (window == u"numerazione") {
         w.fogli()->setArchivePath(m_app->file(u"2024.fdm"_s));
         w.showScreen(w.fogli());
         m_numerazione = std::make_unique<TfrmNumerazione>(w.fogli());
@@ -210,6 +224,9 @@ void TestScaling::screensFitWithEveryControlInReach_data()
     QTest::newRow("start screen") << u"avvio"_s << u"imgEsci"_s;
     QTest::newRow("year menu") << u"menuFogli"_s << u"imgEsci"_s;
     QTest::newRow("trip-sheet editor") << u"fogli"_s << u"txtKmPercorsi"_s;
+    QTest::newRow("help window") << u"guida"_s << u"btnChiudi"_s;
+    QTest::newRow("information window") << u"info"_s << u"btnChiudi"_s;
+    QTest::newRow("splash window") << u"splash"_s << u"btnChiudi"_s;
 }
 
 void TestScaling::screensFitWithEveryControlInReach()
