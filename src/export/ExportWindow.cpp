@@ -116,8 +116,8 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
     setObjectName(QLatin1StringView(objectName));
     setWindowTitle(caption);
     setModal(true);
-    setFixedSize(WindowWidth, WindowHeight);
     Widgets::setGradientBackground(this);
+    QWidget* page = Widgets::dialogPage(this, QSize(WindowWidth, WindowHeight));
 
     Picture* imgLogo = banner(this, QSize(WindowWidth - 24, 64));
 
@@ -164,7 +164,7 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
     info->setContentsMargins(4, 2, 4, 2);
     info->addWidget(m_panInfo, 1);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addWidget(imgLogo);
     layout->addLayout(commands);
@@ -177,9 +177,9 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
     status->watch(cmdEsci, u"Esci da questo ambiente di lavoro."_s);
     // The background, the grid, the status band and the heading empty it.
     for (QWidget* area : std::initializer_list<QWidget*>{
-             this, imgLogo, m_grdRecords, m_grdRecords->viewport(), columns, columns->viewport(),
-             m_grdRecords->horizontalScrollBar(), m_grdRecords->verticalScrollBar(), shpInfo,
-             m_panInfo})
+             this, page, imgLogo, m_grdRecords, m_grdRecords->viewport(), columns,
+             columns->viewport(), m_grdRecords->horizontalScrollBar(),
+             m_grdRecords->verticalScrollBar(), shpInfo, m_panInfo})
         status->watch(area, QString());
 
     connect(cmdEsporta, &PictureButton::clicked, this, &ExportWindow::cmdEsportaClick);

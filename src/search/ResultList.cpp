@@ -127,10 +127,10 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     setObjectName(QLatin1StringView(setup.objectName));
     setWindowTitle(setup.caption);
     setModal(true);
-    setFixedSize(862, 560);
     Widgets::setGradientBackground(this);
+    m_page = Widgets::dialogPage(this, QSize(862, 560));
 
-    m_panContainer = new QWidget(this);
+    m_panContainer = new QWidget(m_page);
     m_panContainer->setObjectName(u"panContainer"_s);
     m_panContainer->setGeometry((862 - 833) / 2, (560 - 529) / 2, 833, 529);
     auto* v = new QVBoxLayout(m_panContainer);
@@ -301,7 +301,7 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
     : ResultListWindow(parent, setup), m_fields(criteria)
 {
     m_panContainer->hide();
-    m_panAvvio = new QWidget(this);
+    m_panAvvio = new QWidget(m_page);
     m_panAvvio->setObjectName(u"panAvvio"_s);
     m_panAvvio->setGeometry((862 - 833) / 2, (560 - 529) / 2, 833, 529);
     auto* v = new QVBoxLayout(m_panAvvio);

@@ -83,6 +83,8 @@ protected:
     void done(int result) override;
 
     const Setup m_setup;
+    // The page of the designed size the panels stand on.
+    QWidget* m_page = nullptr;
     QWidget* m_panContainer = nullptr;
     QLabel* m_lblTrovate = nullptr;
     QLineEdit* m_txtTrova = nullptr;

@@ -238,6 +238,28 @@ QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, con
     return box;
 }
 
+QWidget* dialogPage(QWidget* dialog, QSize designed)
+{
+    // Room left for the title bar and borders the window manager adds.
+    constexpr QSize FrameAllowance(16, 40);
+    auto* page = new QWidget(dialog);
+    page->setObjectName(QStringLiteral("panPagina"));
+    page->setFixedSize(designed);
+    const QWidget* owner = dialog->parentWidget();
+    const QScreen* screen = owner ? owner->screen() : dialog->screen();
+    const QSize room = screen ? screen->availableGeometry().size() - FrameAllowance : designed;
+    const QSize shown = designed.boundedTo(room);
+    dialog->setFixedSize(shown);
+    if (shown == designed) {
+        auto* layout = new QVBoxLayout(dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+    } else {
+        scrollablePage(dialog, page);
+    }
+    return page;
+}
+
 void centreOnScreen(QWidget* window, const QScreen* screen)
 {
     if (!screen)

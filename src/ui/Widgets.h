@@ -61,6 +61,11 @@ QFrame* whiteBox(QWidget* parent, const char* name, int radius);
 // The heading of a small window: a white box with an icon and a large title.
 QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, const QString& text,
                     int pointSize);
+// The page on which a fixed-size dialog of the designed size is built. Where
+// the screen has room the dialog is that size and the page fills it; on a
+// smaller screen (a small laptop at 150 %) the dialog takes what the screen
+// allows and the page scrolls in it, so no control ends up off the screen.
+QWidget* dialogPage(QWidget* dialog, QSize designed);
 // Places the window centred on the screen.
 void centreOnScreen(QWidget* window, const QScreen* screen);
 // The padlock picture of the two password windows with its heading and text.

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "Avvio.h"
 #include "CambiaPassword.h"
+#include "ExpFogli.h"
 #include "Fogli.h"
 #include "FogliEntry.h"
 #include "Gui.h"
@@ -13,6 +14,7 @@
 #include "MenuFogli.h"
 #include "Numerazione.h"
 #include "Password.h"
+#include "SearchWindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -104,6 +106,20 @@ QWidget* TestScaling::open(const QString& window)
             m_dialog = std::make_unique<TfrmInfo>(w.avvio());
         else
             m_dialog = std::make_unique<TfrmSplash>(w.avvio());
+        m_dialog->show();
+        shown = m_dialog.get();
+    } else if (window == u"trovaFogli" || window == u"riepAperti" || window == u"expFogli") {
+        const QString archive = m_app->file(u"2024.fdm"_s);
+        w.fogli()->setArchivePath(archive);
+        w.showScreen(w.fogli());
+        if (window == u"trovaFogli")
+            m_dialog =
+                std::make_unique<TfrmTrovaFogli>(w.fogli(), archive, [](const Record&, qint64) {});
+        else if (window == u"riepAperti")
+            m_dialog =
+                std::make_unique<TfrmRiepAperti>(w.fogli(), archive, [](const Record&, qint64) {});
+        else
+            m_dialog = std::make_unique<TfrmExpFogli>(w.fogli(), archive);
         m_dialog->show();
         shown = m_dialog.get();
     } else if (window == u"numerazione") {
@@ -227,6 +243,9 @@ void TestScaling::screensFitWithEveryControlInReach_data()
     QTest::newRow("help window") << u"guida"_s << u"btnChiudi"_s;
     QTest::newRow("information window") << u"info"_s << u"btnChiudi"_s;
     QTest::newRow("splash window") << u"splash"_s << u"btnChiudi"_s;
+    QTest::newRow("trip-sheet search") << u"trovaFogli"_s << u"btnAnnulla"_s;
+    QTest::newRow("open sheets") << u"riepAperti"_s << u"btnChiudi"_s;
+    QTest::newRow("trip-sheet export") << u"expFogli"_s << u"cmdEsci"_s;
 }
 
 void TestScaling::screensFitWithEveryControlInReach()
@@ -241,7 +260,12 @@ void TestScaling::screensFitWithEveryControlInReach()
     const QSize least = shown->minimumSize().expandedTo(shown->minimumSizeHint());
     QVERIFY2(least.boundedTo(screen) == least,
              qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
-    QVERIFY(shown->screen()->availableGeometry().contains(shown->frameGeometry()));
+    const QRect frame = shown->frameGeometry();
+    QVERIFY2(shown->screen()->availableGeometry().contains(frame),
+             qPrintable(u"%1,%2 %3 x %4"_s.arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
     QWidget* control = Gui::findWidget(shown, last);
     if (!shownWhole(control)) {
         // Where the page is taller than the window, its bar brings the rest.
@@ -252,6 +276,8 @@ void TestScaling::screensFitWithEveryControlInReach()
             // Plain bars: the screen's gradient on them blurs the handle into the groove.
             QCOMPARE(bar->palette().window().style(), Qt::SolidPattern);
         }
+        // A control up in the page's corner comes back into view the same way.
+        scroller->ensureWidgetVisible(control, 0, 0);
     }
     QVERIFY(shownWhole(control));
 }

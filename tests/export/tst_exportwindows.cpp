@@ -569,7 +569,7 @@ void TestExportWindows::statusLine()
         line->setText(u"UNCHANGED"_s);
         QWidget* w = nullptr;
         if (control == u"window")
-            w = &d;
+            w = Gui::findWidget(&d, u"panPagina"_s); // the background the controls stand on
         else if (control == u"grid cells")
             w = grid(d)->viewport();
         else if (control == u"grid headers")
