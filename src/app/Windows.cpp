@@ -6,6 +6,7 @@
 #include "Fogli.h"
 #include "MenuFogli.h"
 #include "Password.h"
+#include "Widgets.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -49,11 +50,7 @@ Windows::~Windows()
 void Windows::showScreen(QWidget* window) const
 {
     if (window == m_password.get() || window == m_cambiaPassword.get()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r = window->frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            window->move(r.topLeft());
-        }
+        Widgets::centreOnScreen(window, QGuiApplication::primaryScreen());
         window->show();
     } else {
         window->showMaximized();

@@ -200,8 +200,7 @@ void ExportWindow::showEvent(QShowEvent* event)
     if (event->spontaneous() || m_filled)
         return;
     m_filled = true;
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    Widgets::centreOnScreen(this, screen());
     fill();
 }
 

@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <array>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -64,36 +66,57 @@ QString fiscalCode(const QString& first15)
     return check ? first15 + *check : first15 + u'X';
 }
 
+// Sets each field to its text.
+void fill(Record& r, std::initializer_list<std::pair<const char16_t*, QString>> texts)
+{
+    for (const auto& [field, text] : texts)
+        r.setText(QStringView(field), text);
+}
+
 void writeDrivers(const QString& folder)
 {
     const QString path = DriverRegistry::pathIn(folder);
     int n = 0;
     for (const Driver& d : Drivers) {
         DriverRecord r;
-        r.setText(u"Conducente", QStringView(d.name));
-        r.setText(u"Patenti", u"B, C");
-        r.setText(u"Recapito", u"Cellulare");
-        r.setText(u"Via", u"Via Roma "_s + QString::number(12 + 7 * n));
-        r.setText(u"Cap", QStringView(d.cap));
-        r.setText(u"Citta", QStringView(d.city));
-        r.setText(u"Prov", QStringView(d.prov));
-        r.setText(u"Compensi", u"Rimborso chilometrico e diaria");
-        r.setText(u"TelCel", QStringView(d.mobile));
-        r.setText(u"Email",
-                  QString::fromUtf16(d.name).section(u' ', 0, 0).toLower() + u"@posta.it"_s);
-        r.setText(u"CodFisc", fiscalCode(n == 0 ? u"RSSMRA80A01F205"_s : u"BNCLCU85M12F704"_s));
-        r.setText(u"Veicolo", u"Autovettura");
-        r.setText(u"Marca", QStringView(d.make));
-        r.setText(u"Modello", QStringView(d.model));
-        r.setText(u"Colore", u"Bianco");
-        r.setText(u"Alimentazione", u"Benzina");
-        r.setText(u"Targa", QStringView(d.plate));
-        r.setText(u"Programma", u"Ferie dal 3 al 21 agosto");
+        const QString name = QString::fromUtf16(d.name);
+        fill(r, {{u"Conducente", name},
+                 {u"Patenti", u"B, C"_s},
+                 {u"Recapito", u"Cellulare"_s},
+                 {u"Via", u"Via Roma "_s + QString::number(12 + 7 * n)},
+                 {u"Cap", QString::fromUtf16(d.cap)},
+                 {u"Citta", QString::fromUtf16(d.city)},
+                 {u"Prov", QString::fromUtf16(d.prov)},
+                 {u"Compensi", u"Rimborso chilometrico e diaria"_s},
+                 {u"TelCel", QString::fromUtf16(d.mobile)},
+                 {u"Email", name.section(u' ', 0, 0).toLower() + u"@posta.it"_s},
+                 {u"CodFisc", fiscalCode(n == 0 ? u"RSSMRA80A01F205"_s : u"BNCLCU85M12F704"_s)},
+                 {u"Veicolo", u"Autovettura"_s},
+                 {u"Marca", QString::fromUtf16(d.make)},
+                 {u"Modello", QString::fromUtf16(d.model)},
+                 {u"Colore", u"Bianco"_s},
+                 {u"Alimentazione", u"Benzina"_s},
+                 {u"Targa", QString::fromUtf16(d.plate)},
+                 {u"Programma", u"Ferie dal 3 al 21 agosto"_s}});
         r.setFlag(DriverFields::Ferie, d.onHoliday);
         r.setFlag(DriverFields::Trasferte, d.travels);
         RecordStore::append(path, r);
         ++n;
     }
+}
+
+// A leg and the refuelling stop made on it, both on the given day.
+void leg(Record& r, int n, const QString& day, std::array<QString, 8> texts)
+{
+    const auto field = [n](const char16_t* group) {
+        return TripSheetFields::numbered(QStringView(group), n);
+    };
+    const char16_t* const fields[] = {u"OraPar", u"KmPar",    u"LuogoPar", u"OraArr",
+                                      u"KmArr",  u"LuogoArr", u"Stazione", u"Litri"};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        r.setText(field(fields[i]), texts[i]);
+    for (const char16_t* date : {u"DataPar", u"DataArr", u"DataRif"})
+        r.setText(field(date), day);
 }
 
 void writeTripSheets(const QString& folder)
@@ -104,49 +127,33 @@ void writeTripSheets(const QString& folder)
         TripSheetRecord r;
         const QString day = u"%1/03/2026"_s.arg(n + 1, 2, 10, QLatin1Char('0'));
         const QString back = u"%1/03/2026"_s.arg(n + 3, 2, 10, QLatin1Char('0'));
-        r.setText(u"NumFoglio", QString::number(n));
-        r.setText(u"DataApertura", day);
-        r.setText(u"OraApertura", u"08:00");
-        r.setText(u"Ufficio", u"Ufficio Trasporti - Milano");
-        r.setText(u"Conduttore", QStringView(d.name));
-        r.setText(u"TelCel", QStringView(d.mobile));
-        r.setText(u"Veicolo", QString::fromUtf16(d.make) + u' ' + QString::fromUtf16(d.model));
-        r.setText(u"Targa", QStringView(d.plate));
-        r.setText(u"KmPartenza", u"45210");
-        r.setText(u"DataPar01", day);
-        r.setText(u"OraPar01", u"08:30");
-        r.setText(u"KmPar01", u"45210");
-        r.setText(u"LuogoPar01", u"Milano, sede");
-        r.setText(u"DataArr01", day);
-        r.setText(u"OraArr01", u"11:45");
-        r.setText(u"KmArr01", u"45448");
-        r.setText(u"LuogoArr01", u"Bologna, cliente Rossi & figli");
-        r.setText(u"DataRif01", day);
-        r.setText(u"OraRif01", u"10:10");
-        r.setText(u"Stazione01", u"A1 Area di servizio Secchia");
-        r.setText(u"Litri01", u"20");
-        r.setText(u"Importo01", u"37,40");
+        fill(r, {{u"NumFoglio", QString::number(n)},
+                 {u"DataApertura", day},
+                 {u"OraApertura", u"08:00"_s},
+                 {u"Ufficio", u"Ufficio Trasporti - Milano"_s},
+                 {u"Conduttore", QString::fromUtf16(d.name)},
+                 {u"TelCel", QString::fromUtf16(d.mobile)},
+                 {u"Veicolo", QString::fromUtf16(d.make) + u' ' + QString::fromUtf16(d.model)},
+                 {u"Targa", QString::fromUtf16(d.plate)},
+                 {u"KmPartenza", u"45210"_s},
+                 {u"OraRif01", u"10:10"_s},
+                 {u"Importo01", u"37,40"_s}});
+        leg(r, 1, day,
+            {u"08:30"_s, u"45210"_s, u"Milano, sede"_s, u"11:45"_s, u"45448"_s,
+             u"Bologna, cliente Rossi & figli"_s, u"A1 Area di servizio Secchia"_s, u"20"_s});
         // The last sheet is still out: no return yet.
         if (n < 3) {
-            r.setText(u"DataChiusura", back);
-            r.setText(u"OraChiusura", u"18:00");
-            r.setText(u"DataPar02", back);
-            r.setText(u"OraPar02", u"14:00");
-            r.setText(u"KmPar02", u"45448");
-            r.setText(u"LuogoPar02", u"Bologna");
-            r.setText(u"DataArr02", back);
-            r.setText(u"OraArr02", u"17:30");
-            r.setText(u"KmArr02", u"45688");
-            r.setText(u"LuogoArr02", u"Milano, sede");
-            r.setText(u"DataRif02", back);
-            r.setText(u"OraRif02", u"17:40");
-            r.setText(u"Stazione02", u"Milano, via Mecenate");
-            r.setText(u"Litri02", u"19");
-            r.setText(u"Importo02", u"34,60");
-            r.setText(u"LitriTot", u"39");
-            r.setText(u"ImportoTot", u"72,00");
-            r.setText(u"KmRientro", u"45688");
-            r.setText(u"KmPercorsi", u"478");
+            leg(r, 2, back,
+                {u"14:00"_s, u"45448"_s, u"Bologna"_s, u"17:30"_s, u"45688"_s, u"Milano, sede"_s,
+                 u"Milano, via Mecenate"_s, u"19"_s});
+            fill(r, {{u"DataChiusura", back},
+                     {u"OraChiusura", u"18:00"_s},
+                     {u"OraRif02", u"17:40"_s},
+                     {u"Importo02", u"34,60"_s},
+                     {u"LitriTot", u"39"_s},
+                     {u"ImportoTot", u"72,00"_s},
+                     {u"KmRientro", u"45688"_s},
+                     {u"KmPercorsi", u"478"_s}});
         }
         RecordStore::append(path, r);
     }
@@ -158,9 +165,15 @@ QImage framed(QWidget* window)
 {
     QApplication::processEvents();
     const QPixmap body = window->grab();
-    const bool screen = !qobject_cast<QDialog*>(window) &&
-                        window->windowTitle() != u" Cambia password" &&
-                        window->windowTitle() != u" Velandra - Autenticazione";
+    // The buttons the window asks for: all three when it names none, as a
+    // screen does; a fixed window names none of them and gets none.
+    const Qt::WindowFlags flags = window->windowFlags();
+    constexpr Qt::WindowFlags Named = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                      Qt::WindowCloseButtonHint;
+    const auto wants = [&](Qt::WindowType button) {
+        return !(flags & Named) || flags.testFlag(button);
+    };
     QImage image(body.width() + 2, body.height() + TitleHeight + 1, QImage::Format_RGB32);
     image.fill(QColor(0x1F, 0x4E, 0x79));
     QPainter p(&image);
@@ -173,15 +186,20 @@ QImage framed(QWidget* window)
     p.setPen(Qt::white);
     p.drawText(QRect(10, 0, image.width() - 140, TitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
                window->windowTitle().trimmed());
-    if (screen) {
-        p.setPen(QPen(Qt::white, 1.6));
-        const int y = TitleHeight / 2;
-        const int x = image.width() - 110;
-        p.drawLine(x, y + 5, x + 12, y + 5);      // minimise
-        p.drawRect(x + 38, y - 6, 12, 11);        // maximise
-        p.drawLine(x + 76, y - 6, x + 88, y + 6); // close
-        p.drawLine(x + 76, y + 6, x + 88, y - 6);
+    p.setPen(QPen(Qt::white, 1.6));
+    const int y = TitleHeight / 2;
+    int x = image.width() - 34; // from the right, one button every 38 pixels
+    if (wants(Qt::WindowCloseButtonHint)) {
+        p.drawLine(x, y - 6, x + 12, y + 6);
+        p.drawLine(x, y + 6, x + 12, y - 6);
+        x -= 38;
     }
+    if (wants(Qt::WindowMaximizeButtonHint)) {
+        p.drawRect(x, y - 6, 12, 11);
+        x -= 38;
+    }
+    if (wants(Qt::WindowMinimizeButtonHint))
+        p.drawLine(x, y + 5, x + 12, y + 5);
     p.drawPixmap(1, TitleHeight, body);
     return image;
 }

@@ -175,12 +175,8 @@ ReportPreview::ReportPreview(QWidget* parent, PreparedReport report)
     const QScreen* screen = parent ? parent->screen() : this->screen();
     const QSize room = screen ? screen->availableSize() * 0.9 : QSize(1000, 800);
     resize(std::min(room.width(), m_view->sizeHint().width() + 40), room.height());
-    // Centred on the screen, title bar included, whatever window opened it.
-    if (screen) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Centred on the screen, whatever window opened it.
+    Widgets::centreOnScreen(this, screen);
 
     connect(btnStampa, &QPushButton::clicked, this, &ReportPreview::print);
     connect(m_cmbZoom, &QComboBox::currentIndexChanged, this, &ReportPreview::applyZoom);

@@ -264,7 +264,8 @@ void centreOnScreen(QWidget* window, const QScreen* screen)
 {
     if (!screen)
         return;
-    QRect frame(QPoint(), window->size());
+    // The frame, title bar included once the window has one.
+    QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
 }
