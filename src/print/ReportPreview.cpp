@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "Messages.h"
 #include "Platform.h"
 #include "ReportError.h"
 #include "ReportRender.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int Gap = 16;
 const QColor Desk(0x80, 0x80, 0x80);
 
-const QString PrintFailed = u"Attenzione: la stampa non \u00E8 andata a buon fine."_s;
 const QString PdfFailed =
     u"Attenzione: non \u00E8 stato possibile salvare il documento in formato PDF."_s;
 
@@ -225,7 +225,7 @@ void ReportPreview::print()
     try {
         platform().print(this, m_report);
     } catch (const ReportError&) {
-        Msg::warning(this, PrintFailed);
+        Msg::warning(this, Messages::printFailed());
     }
 }
 

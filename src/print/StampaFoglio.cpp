@@ -1,5 +1,6 @@
 #include "StampaFoglio.h"
 
+#include "Messages.h"
 #include "Platform.h"
 #include "TripSheetDocument.h"
 
@@ -14,7 +15,7 @@ TfrmStampaFoglio::TfrmStampaFoglio(QWidget* editor, ControlTexts texts)
                       .instructions = u"Premere il pulsante Stampa per stampare il documento, "
                                       u"oppure Annulla per tornare alla scheda."_s,
                       .command = u"Stampa"_s,
-                      .failure = u"Attenzione: la stampa non \u00E8 andata a buon fine."_s}),
+                      .failure = Messages::printFailed()}),
       m_repDocumento(TripSheetDocument::make()), m_texts(std::move(texts))
 {}
 

@@ -1,6 +1,7 @@
 #include "TripSheetDocument.h"
 
 #include "ShortText.h"
+#include "TripSheetRecord.h"
 
 #include <vector>
 
@@ -265,8 +266,7 @@ Report make()
             ++row;
             for (const Column& c : g.columns) {
                 const Box cell{c.left, top, c.width, g.rowHeight};
-                const QString name =
-                    QString::fromUtf16(c.name) + u"%1"_s.arg(row, 2, 10, QLatin1Char('0'));
+                const QString name = TripSheetFields::numbered(QStringView(c.name), row);
                 o.push_back(TemplateParts::rect(cell, QColor(), Qt::black));
                 o.push_back(
                     textObject(name, cell.inset(inset), g.valuePoints, false, c.align, QString()));

@@ -76,23 +76,18 @@ Picture* banner(QWidget* parent, const char* name, const QString& heading, QSize
     return new Picture(QLatin1StringView(name), draw, size, parent);
 }
 
-QFrame* box(QWidget* parent, const char* name, const QString& style)
+// A box shaded from light steel blue to white, the white box's twin.
+QFrame* gradientBox(QWidget* parent, const char* name)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QLatin1StringView(name));
-    f->setStyleSheet(u"QFrame#%1 { %2 }"_s.arg(QLatin1StringView(name), style));
+    f->setStyleSheet(
+        u"QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+        u"stop:0 #B0C4DE, stop:1 #FFFFFF); border-radius: 6px; }"_s.arg(QLatin1StringView(name)));
     return f;
 }
 
-const QString WhiteBox = u"background: white; border-radius: 6px;"_s;
-const QString GradientBox =
-    u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #B0C4DE, stop:1 #FFFFFF); "
-    u"border-radius: 6px;"_s;
-
 } // namespace
-
-std::function<void(QWidget*, const QString&, const std::vector<QString>&)>
-    ResultListWindow::printList = &ListPrint::print;
 
 void ResultListModel::setLines(std::vector<QString> lines)
 {
@@ -137,10 +132,8 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     v->setContentsMargins(8, 6, 8, 6);
     v->setSpacing(6);
     v->addWidget(banner(m_panContainer, "imgLogo", setup.heading, QSize(817, 53)));
-    const char* instructionName =
-        setup.objectName == std::string_view("frmTrovaFogli") ? "icoIstruzioni" : "icoIstruzioni01";
     QLabel* instructions = Widgets::label(
-        m_panContainer, instructionName,
+        m_panContainer, setup.instructionName,
         u"Digitare una o pi\u00F9 parole consecutive contenute nella voce da trovare e premere "
         u"Trova; premere di nuovo Trova per passare alla voce successiva che le contiene."_s);
     instructions->setFont(Widgets::font(u"Verdana", 9));
@@ -149,13 +142,13 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
 
     // The find row: magnifier, box and button.
     auto* findRow = new QHBoxLayout;
-    QFrame* lente = box(m_panContainer, "shpLente", WhiteBox);
+    QFrame* lente = Widgets::whiteBox(m_panContainer, "shpLente", 6);
     auto* lenteLayout = new QHBoxLayout(lente);
     lenteLayout->setContentsMargins(4, 2, 4, 2);
     lenteLayout->addWidget(
         new Picture(u"imgLente"_s, u":/assets/trova.svg"_s, QSize(30, 30), lente));
     findRow->addWidget(lente);
-    QFrame* sfondo = box(m_panContainer, "shpSfondo", GradientBox);
+    QFrame* sfondo = gradientBox(m_panContainer, "shpSfondo");
     auto* s = new QHBoxLayout(sfondo);
     s->setContentsMargins(6, 4, 6, 4);
     m_txtTrova = new QLineEdit(sfondo);
@@ -170,7 +163,7 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     findRow->addWidget(sfondo, 1);
     v->addLayout(findRow);
 
-    QFrame* lista = box(m_panContainer, "shpLista", GradientBox);
+    QFrame* lista = gradientBox(m_panContainer, "shpLista");
     auto* l = new QVBoxLayout(lista);
     l->setContentsMargins(8, 6, 8, 6);
     m_model = new ResultListModel(this);
@@ -189,11 +182,7 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     l->addWidget(m_lstRecords, 0, Qt::AlignHCenter);
     v->addWidget(lista);
 
-    v->addWidget(coloured(m_panContainer, "lblRigo03",
-                          setup.objectName == std::string_view("frmTrovaFogli")
-                              ? u"Fare doppio clic su una voce in elenco per richiamare la scheda"_s
-                              : u"Fare doppio clic sulla voce in elenco per richiamare la scheda"_s,
-                          Crimson));
+    v->addWidget(coloured(m_panContainer, "lblRigo03", setup.doubleClickHint, Crimson));
     if (setup.search) {
         m_lblTrovate = coloured(m_panContainer, "lblTrovate",
                                 u"Il presente riepilogo contiene 0 schede"_s, DarkCyan);
@@ -223,7 +212,7 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     connect(btnTrova, &QPushButton::clicked, this, &ResultListWindow::find);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnStampa, &QPushButton::clicked, this,
-            [this] { printList(this, m_setup.printTitle, m_model->lines()); });
+            [this] { ListPrint::print(this, m_setup.printTitle, m_model->lines()); });
 }
 
 ResultListWindow::~ResultListWindow() = default;
@@ -308,7 +297,7 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
     v->setContentsMargins(8, 6, 8, 6);
     v->setSpacing(6);
 
-    QFrame* spiega = box(m_panAvvio, "shpSpiega", WhiteBox);
+    QFrame* spiega = Widgets::whiteBox(m_panAvvio, "shpSpiega", 6);
     auto* sp = new QHBoxLayout(spiega);
     sp->addWidget(new Picture(u"imgSpiega"_s, u":/assets/trova.svg"_s, QSize(40, 40), spiega));
     QLabel* text = Widgets::label(
@@ -321,7 +310,7 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
     sp->addWidget(text, 1);
     v->addWidget(spiega);
 
-    QFrame* campi = box(m_panAvvio, "shpSfondoCampi", GradientBox);
+    QFrame* campi = gradientBox(m_panAvvio, "shpSfondoCampi");
     auto* h = new QHBoxLayout(campi);
     h->addWidget(new Picture(u"imgTrova01"_s, u":/assets/trova.svg"_s, QSize(64, 64), campi), 0,
                  Qt::AlignTop);

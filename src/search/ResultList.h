@@ -59,15 +59,15 @@ public:
         QString path;       // the file read
         const RecordLayout* records;
         ResultLines::Layout layout;
+        // The instruction under the banner and the hint under the list,
+        // which the trip-sheet search names and words its own way.
+        const char* instructionName = "icoIstruzioni01";
+        QString doubleClickHint =
+            QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda");
     };
 
     ResultListWindow(QWidget* parent, const Setup& setup);
     ~ResultListWindow() override;
-
-    // The print of the list: ListPrint::print unless a test records it.
-    static std::function<void(QWidget* window, const QString& title,
-                              const std::vector<QString>& lines)>
-        printList;
 
     const std::vector<QString>& lines() const { return m_model->lines(); }
 

@@ -4,6 +4,7 @@
 #include "RecordStore.h"
 #include "ShortText.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace SearchOps {
@@ -20,29 +21,25 @@ std::vector<QString> criteriaSearch(const QString& path, const RecordLayout& rec
                                     const std::vector<Criterion>& criteria,
                                     const ResultLines::Layout& layout)
 {
-    const int needed = countCriteria(criteria);
     std::vector<Criterion> folded;
     for (const Criterion& c : criteria) {
         if (!ShortText::trimmed(c.text).isEmpty())
             folded.push_back({c.field, ResultLines::foldAZ(c.text)});
     }
     std::vector<QString> lines;
-    if (needed == 0) // every record is listed: the list is made once at its size
+    if (folded.empty()) // every record is listed: the list is made once at its size
         lines.reserve(std::size_t(RecordStore::count(path, records.size)));
     Record buffer(records);
     QString text; // each field's untrimmed text in turn, in one buffer
     RecordStore::scan(path, buffer, [&](qint64) {
-        int matching = 0;
-        for (const Criterion& c : folded) {
+        // Every criterion must match; the first that does not ends the record.
+        const bool all = std::all_of(folded.begin(), folded.end(), [&](const Criterion& c) {
             const FieldSpec& f = records.fields[std::size_t(c.field)];
             const char* stored = buffer.data() + f.offset;
             Cp1252::decodeInto(stored + 1, ShortText::length(stored, f.capacity), text);
-            if (ResultLines::containsFolded(text, c.text))
-                ++matching;
-            else
-                break; // every one must match
-        }
-        if (matching >= needed)
+            return ResultLines::containsFolded(text, c.text);
+        });
+        if (all)
             lines.push_back(layout.line(buffer));
         return true;
     });

@@ -60,7 +60,8 @@ TfrmTrovaFogli::TfrmTrovaFogli(QWidget* parent, const QString& archivePath, Reco
                            {"frmTrovaFogli", u" Trova Fogli di Marcia in archivio"_s,
                             u"Trova Fogli di Marcia in archivio"_s, u"Riepilogo Fogli di Marcia"_s,
                             false, true, archivePath, &TripSheetFields::layout(),
-                            ResultLines::TripSheet},
+                            ResultLines::TripSheet, "icoIstruzioni",
+                            u"Fare doppio clic su una voce in elenco per richiamare la scheda"_s},
                            tripSheetCriteria()),
       m_loadSheet(std::move(loadSheet))
 {}
@@ -113,8 +114,8 @@ void TfrmRiepAperti::build()
 }
 
 DriverSummaryWindow::DriverSummaryWindow(QWidget* parent, const Setup& setup, int flagField,
-                                         QStringView flag, RecordAction loadDriver)
-    : ResultListWindow(parent, setup), m_flagField(flagField), m_flag(flag.toString()),
+                                         bool yes, RecordAction loadDriver)
+    : ResultListWindow(parent, setup), m_flagField(flagField), m_yes(yes),
       m_loadDriver(std::move(loadDriver))
 {}
 
@@ -125,10 +126,10 @@ void DriverSummaryWindow::act(const Record& record, qint64 position)
 
 void DriverSummaryWindow::build()
 {
-    // Exact, after trimming: "Sì" or "No" as the editor stores them.
     showLines(SearchOps::fill(
         m_setup.path, *m_setup.records,
-        [this](const Record& r) { return r.text(m_flagField) == m_flag; }, m_setup.layout));
+        [this](const Record& r) { return DriverFields::flagIs(r, m_flagField, m_yes); },
+        m_setup.layout));
     m_txtTrova->setFocus();
 }
 
@@ -138,7 +139,7 @@ TfrmTrasferte::TfrmTrasferte(QWidget* parent, const QString& registryPath, Recor
                            u"Conduttori disponibili per trasferte"_s,
                            u"Riepilogo conduttori disponibili per trasferte"_s, true, false,
                            registryPath, &DriverFields::layout(), ResultLines::Driver},
-                          DriverFields::Trasferte, u"S\u00EC", std::move(loadDriver))
+                          DriverFields::Trasferte, true, std::move(loadDriver))
 {}
 
 TfrmFerie::TfrmFerie(QWidget* parent, const QString& registryPath, RecordAction loadDriver)
@@ -147,7 +148,7 @@ TfrmFerie::TfrmFerie(QWidget* parent, const QString& registryPath, RecordAction 
                            u"Conduttori in ferie"_s, u"Riepilogo conduttori in ferie"_s, true,
                            false, registryPath, &DriverFields::layout(),
                            ResultLines::HolidayDriver},
-                          DriverFields::Ferie, u"S\u00EC", std::move(loadDriver))
+                          DriverFields::Ferie, true, std::move(loadDriver))
 {}
 
 TfrmServizio::TfrmServizio(QWidget* parent, const QString& registryPath, RecordAction loadDriver)
@@ -156,5 +157,5 @@ TfrmServizio::TfrmServizio(QWidget* parent, const QString& registryPath, RecordA
                            u"Conduttori in servizio"_s, u"Riepilogo conduttori in servizio"_s, true,
                            false, registryPath, &DriverFields::layout(),
                            ResultLines::HolidayDriver},
-                          DriverFields::Ferie, u"No", std::move(loadDriver))
+                          DriverFields::Ferie, false, std::move(loadDriver))
 {}

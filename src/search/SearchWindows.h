@@ -59,7 +59,8 @@ class DriverSummaryWindow : public ResultListWindow
     Q_OBJECT
 
 public:
-    DriverSummaryWindow(QWidget* parent, const Setup& setup, int flagField, QStringView flag,
+    // Lists the drivers whose flag field says yes (or no).
+    DriverSummaryWindow(QWidget* parent, const Setup& setup, int flagField, bool yes,
                         RecordAction loadDriver);
 
 protected:
@@ -68,7 +69,7 @@ protected:
 
 private:
     int m_flagField;
-    QString m_flag;
+    bool m_yes;
     RecordAction m_loadDriver;
 };
 

@@ -23,11 +23,9 @@ void DriverRecord::setFlag(int field, bool yes)
     std::memcpy(f, yes ? Yes : No, sizeof Yes);
 }
 
-bool DriverRecord::flagIs(int field, bool yes) const
+bool DriverFields::flagIs(const Record& record, int field, bool yes)
 {
     // Blanks around the two characters would still read as the flag, as
     // they do for every text field.
-    const FieldSpec& f = layout().fields[std::size_t(field)];
-    const QString t = ShortText::read(data() + f.offset, f.capacity);
-    return t == (yes ? QStringView(u"S\u00EC") : QStringView(u"No"));
+    return record.text(field) == (yes ? QStringView(u"S\u00EC") : QStringView(u"No"));
 }

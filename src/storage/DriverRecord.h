@@ -68,6 +68,10 @@ inline constexpr std::array<std::string_view, 5> Required = {"Conducente", "TelC
 
 const RecordLayout& layout();
 
+// Whether the flag field of a driver record holds "Sì" (yes) or "No" (no),
+// read as text and trimmed like every field; anything else is neither.
+bool flagIs(const Record& record, int field, bool yes);
+
 } // namespace DriverFields
 
 class DriverRecord : public Record
@@ -77,9 +81,7 @@ public:
 
     // The flags hold "Sì" (02 53 EC) or "No" (02 4E 6F) and nothing else.
     void setFlag(int field, bool yes);
-    // Read as text and trimmed, like every field; a flag that holds
-    // anything else is neither yes nor no.
-    bool flagIs(int field, bool yes) const;
+    bool flagIs(int field, bool yes) const { return DriverFields::flagIs(*this, field, yes); }
 
     bool inFerie() const { return flagIs(DriverFields::Ferie, true); }
     bool inServizio() const { return flagIs(DriverFields::Ferie, false); }

@@ -1,6 +1,7 @@
 #include "ListPrint.h"
 
 #include "ListReport.h"
+#include "Messages.h"
 #include "Platform.h"
 #include "ReportError.h"
 
@@ -16,7 +17,7 @@ void print(QWidget* window, const QString& title, const std::vector<QString>& li
         ListReport::fill(report, title, lines);
         platform().print(window, report.prepare(platform().now()));
     } catch (const ReportError&) {
-        Msg::warning(window, u"Attenzione: la stampa non \u00E8 andata a buon fine."_s);
+        Msg::warning(window, Messages::printFailed());
     }
 }
 

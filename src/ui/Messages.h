@@ -18,6 +18,12 @@ inline QString emptyArchive()
     return QStringLiteral("L'archivio non contiene nessuna scheda.");
 }
 
+// A print that did not reach the printer.
+inline QString printFailed()
+{
+    return QStringLiteral("Attenzione: la stampa non \u00E8 andata a buon fine.");
+}
+
 // A settings file that cannot be written: which file, and what to check.
 QString settingsNotWritten(const QString& file);
 

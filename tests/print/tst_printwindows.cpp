@@ -51,19 +51,6 @@ std::optional<QString> itemText(const PreparedReport& report, const QString& nam
     return std::nullopt;
 }
 
-// Every line of the named item over all the pages, in page order.
-QStringList allLines(const PreparedReport& report, const QString& name)
-{
-    QStringList lines;
-    for (const PreparedPage& page : report.pages) {
-        for (const ReportObject& item : page.items) {
-            if (item.name == name)
-                lines += item.lines;
-        }
-    }
-    return lines;
-}
-
 QStringList buttonTexts(const QDialog& d)
 {
     return {Gui::find<QPushButton>(&d, u"btnAnnulla"_s)->text(),
@@ -540,7 +527,7 @@ void TestPrintWindows::listPrintFromAResultList()
         QCOMPARE(titles, QStringList{u"Riepilogo Fogli di Marcia non ancora chiusi"_s});
         QCOMPARE(footers, QStringList{u"Stampa eseguita in data 05/03/2024"_s});
     }
-    QCOMPARE(allLines(r, u"txtRiepilogo"_s), shown);
+    QCOMPARE(printedLines(r, u"txtRiepilogo"_s), shown);
     QCOMPARE(m_app->takeMessages(), QStringList());
 }
 

@@ -1374,12 +1374,6 @@ void TestSearchWindows::printGetsTheTitleAndTheLines()
     const Fields flags{{u"Ferie"_s, u"S\u00EC"_s}, {u"Trasferte"_s, u"S\u00EC"_s}};
     writeRegistry({Fields{{u"Conducente"_s, u"ZETA"_s}} + flags,
                    Fields{{u"Conducente"_s, u"ALFA"_s}} + flags});
-    // The report engine's part, recorded.
-    const auto previous = ResultListWindow::printList;
-    QList<std::pair<QString, QStringList>> printed;
-    ResultListWindow::printList = [&](QWidget*, const QString& t, const std::vector<QString>& l) {
-        printed.append({t, QStringList(l.begin(), l.end())});
-    };
     QStringList shown;
     open(window, [&](QDialog& d) {
         if (isSearch(window))
@@ -1389,11 +1383,12 @@ void TestSearchWindows::printGetsTheTitleAndTheLines()
         QVERIFY(d.isVisible());
         Gui::click(&d, u"btnChiudi"_s);
     });
-    ResultListWindow::printList = previous;
     QCOMPARE(shown.isEmpty(), empty);
-    QCOMPARE(printed.size(), 1);
-    QCOMPARE(printed[0].first, title);
-    QCOMPARE(printed[0].second, shown);
+    // What reached the printer: the list report with the title and the lines.
+    QCOMPARE(m_app->platform().prints.size(), 1);
+    const PreparedReport& printed = m_app->platform().prints[0].report;
+    QCOMPARE(printedLines(printed, u"txtTitolo"_s).value(0), title);
+    QCOMPARE(printedLines(printed, u"txtRiepilogo"_s), shown);
     QVERIFY(m_app->platform().messages.isEmpty());
 }
 

@@ -80,3 +80,15 @@ void FakePlatform::print(QWidget* parent, const PreparedReport& report)
         throw ReportError(QStringLiteral("La stampante non risponde."));
     prints.append({report, parent});
 }
+
+QStringList printedLines(const PreparedReport& report, const QString& item)
+{
+    QStringList lines;
+    for (const PreparedPage& page : report.pages) {
+        for (const ReportObject& object : page.items) {
+            if (object.name == item)
+                lines += object.lines;
+        }
+    }
+    return lines;
+}

@@ -108,3 +108,7 @@ private:
     Platform* m_previous;
     bool m_boxesTakeFocus = false;
 };
+
+// Every line of the named item over all the pages of a printed report, in
+// page order.
+QStringList printedLines(const PreparedReport& report, const QString& item);
