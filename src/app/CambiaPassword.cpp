@@ -30,6 +30,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget* parent) : QWidget(parent, Widget
 {
     setObjectName(QStringLiteral("frmCambiaPassword"));
     setWindowTitle(QStringLiteral(" Cambia password"));
+    Widgets::closeOnEscape(this);
 
     auto* imgLogo = Widgets::padlockPicture(
         this, QStringLiteral("Cambia password"),
@@ -158,15 +159,6 @@ void TfrmCambiaPassword::cmdOKClick()
 void TfrmCambiaPassword::cmdEsciClick()
 {
     close();
-}
-
-void TfrmCambiaPassword::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TfrmCambiaPassword::closeEvent(QCloseEvent* event)

@@ -22,7 +22,6 @@ protected:
     // However it closes (Chiudi, the title bar, Alt+F4, Escape), it goes back
     // to the login window: closing it must never end the program.
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -36,6 +36,8 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMenuFogli"));
     setWindowTitle(QStringLiteral(" Velandra - Gestione Fogli di Marcia"));
+    // Escape does what Esci does.
+    Widgets::closeOnEscape(this);
     setStyleSheet(QStringLiteral("TfrmMenuFogli { background: #1B1B1B; }"));
     setAttribute(Qt::WA_StyledBackground);
 
@@ -162,15 +164,6 @@ void TfrmMenuFogli::btnApriPreventiviClick()
     editor->setWindowTitle(QStringLiteral(" Velandra - Archivio Fogli di Marcia anno ") + year);
     m_lblMemory->setText(QStringLiteral("fogli"));
     close();
-}
-
-void TfrmMenuFogli::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TfrmMenuFogli::closeEvent(QCloseEvent* event)

@@ -17,8 +17,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Escape does what Esci does.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void btnApriPreventiviClick();

@@ -22,6 +22,7 @@ TfrmPassword::TfrmPassword(QWidget* parent) : QWidget(parent, Widgets::FixedWind
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral(" Velandra - Autenticazione"));
+    Widgets::closeOnEscape(this);
 
     auto* imgLogo = Widgets::padlockPicture(
         this, QStringLiteral("Password"),
@@ -122,15 +123,6 @@ void TfrmPassword::cmdOKClick()
 void TfrmPassword::cmdEsciClick()
 {
     close();
-}
-
-void TfrmPassword::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TfrmPassword::closeEvent(QCloseEvent* event)

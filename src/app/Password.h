@@ -22,7 +22,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Esci, the title bar, Alt+F4 and Escape all end the program.
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

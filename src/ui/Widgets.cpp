@@ -260,6 +260,34 @@ QWidget* dialogPage(QWidget* dialog, QSize designed)
     return page;
 }
 
+namespace {
+
+class EscapeCloses final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                static_cast<QWidget*>(watched)->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void closeOnEscape(QWidget* window)
+{
+    window->installEventFilter(new EscapeCloses(window));
+}
+
 void centreOnScreen(QWidget* window, const QScreen* screen)
 {
     if (!screen)

@@ -66,6 +66,9 @@ QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, con
 // smaller screen (a small laptop at 150 %) the dialog takes what the screen
 // allows and the page scrolls in it, so no control ends up off the screen.
 QWidget* dialogPage(QWidget* dialog, QSize designed);
+// Escape, pressed alone anywhere in the window and left unused by the
+// control that has the focus, closes the window as its own close command does.
+void closeOnEscape(QWidget* window);
 // Places the window centred on the screen.
 void centreOnScreen(QWidget* window, const QScreen* screen);
 // The padlock picture of the two password windows with its heading and text.

@@ -168,15 +168,7 @@ bool TestAllegaCartella::run(const std::function<void(QDialog&)>& drive, const Q
 {
     TfrmAllegaCartella dialog(m_editor.get(), m_labels);
     dialog.setMode(mode);
-    bool seen = false;
-    m_platform->onNextModal([&](QDialog& d) {
-        seen = true;
-        drive(d);
-    });
-    platform().showModal(dialog);
-    if (!seen)
-        qWarning("the dialog was not shown");
-    return m_platform->modalLeftOpen;
+    return m_platform->runModal(dialog, drive);
 }
 
 void TestAllegaCartella::setStored(const std::array<QString, 6>& values)

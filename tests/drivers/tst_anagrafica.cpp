@@ -563,18 +563,7 @@ void TestAnagrafica::statusLine()
     auto* line = Gui::find<QLabel>(editor(), u"panInfo"_s);
     line->setText(u"UNCHANGED"_s);
     QWidget* w = Gui::findWidget(editor(), control);
-    // A point of the control that none of its children covers.
-    QPoint at(1, 1);
-    for (int y = 1; y < w->height() && w->childAt(at); y += 2) {
-        for (int x = 1; x < w->width(); x += 2) {
-            at = QPoint(x, y);
-            if (!w->childAt(at))
-                break;
-        }
-    }
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
+    QVERIFY(Gui::hoverBareSpot(w));
     QCOMPARE(line->text(), text);
 }
 

@@ -137,15 +137,7 @@ bool TestCheckDialogs::run(const QString& kind, const QString& text,
                            const std::function<void(QDialog&)>& drive)
 {
     std::unique_ptr<QDialog> dialog = makeDialog(kind, m_caller.get(), text);
-    bool seen = false;
-    m_platform->onNextModal([&](QDialog& d) {
-        seen = true;
-        drive(d);
-    });
-    platform().showModal(*dialog);
-    if (!seen)
-        qWarning("the dialog was not shown");
-    return m_platform->modalLeftOpen;
+    return m_platform->runModal(*dialog, drive);
 }
 
 void TestCheckDialogs::looks_data()

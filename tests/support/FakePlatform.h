@@ -46,6 +46,14 @@ public:
     // The next modal window is shown without waiting and handed to this
     // handler; the dialog's result is what the modal show returns.
     void onNextModal(ModalHandler handler) { m_modals.push_back(std::move(handler)); }
+    // Shows the dialog as its caller would, driven by the handler; whether
+    // it was still open when the handler returned.
+    bool runModal(QDialog& dialog, ModalHandler drive)
+    {
+        onNextModal(std::move(drive));
+        showModal(dialog);
+        return modalLeftOpen;
+    }
     void setNow(const QDateTime& now) { m_now = now; }
     // Points the program folder somewhere else (a missing folder, say).
     void setProgramFolder(const QString& folder) { m_folder = folder; }

@@ -47,4 +47,22 @@ QWidget* focused()
     return QApplication::focusWidget();
 }
 
+bool hoverBareSpot(QWidget* control)
+{
+    QPoint at(1, 1);
+    for (int y = 1; y < control->height() && control->childAt(at); y += 2) {
+        for (int x = 1; x < control->width(); x += 2) {
+            at = QPoint(x, y);
+            if (!control->childAt(at))
+                break;
+        }
+    }
+    if (control->childAt(at))
+        return false;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), control->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &move);
+    return true;
+}
+
 } // namespace Gui

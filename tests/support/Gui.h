@@ -25,6 +25,10 @@ void type(QWidget* control, const QString& text);
 void click(QWidget* control);
 void click(const QWidget* root, const QString& name);
 
+// The pointer moved onto a point of the control that none of its children
+// covers, as the user's mouse would; false when it has no such point.
+bool hoverBareSpot(QWidget* control);
+
 // Shows nothing new: waits until the window is the active one, so that focus
 // questions have an answer.
 bool activate(QWidget* window);
