@@ -2,11 +2,11 @@
 // touches the file size and at most one record, so the two sizes must take
 // the same time.
 #include "ArchiveGenerator.h"
+#include "BenchSupport.h"
 #include "SheetOps.h"
 #include "TripSheetArchive.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -16,13 +16,14 @@
 
 namespace {
 
+using Bench::fastest;
+
 QString archiveOf(int sheets)
 {
-    static QTemporaryDir dir;
     static std::map<int, QString> made;
     auto it = made.find(sheets);
     if (it == made.end()) {
-        const QString path = dir.filePath(QStringLiteral("editor-%1.fdm").arg(sheets));
+        const QString path = Bench::folder().filePath(QStringLiteral("editor-%1.fdm").arg(sheets));
         ArchiveGenerator::tripSheets(path, sheets);
         it = made.emplace(sheets, path).first;
     }
@@ -31,14 +32,7 @@ QString archiveOf(int sheets)
 
 QString settings()
 {
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("Fogli_di_Marcia.ini"));
-}
-
-// On a shared machine the fastest of several runs is the cost of the code.
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
+    return Bench::folder().filePath(QStringLiteral("Fogli_di_Marcia.ini"));
 }
 
 void label(benchmark::State& state)

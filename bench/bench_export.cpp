@@ -5,6 +5,7 @@
 // flushing to the disk (BM_BaselinePlainWrite). The parts are timed apart,
 // and the grid showing the 100k rows on the offscreen platform.
 #include "ArchiveGenerator.h"
+#include "BenchSupport.h"
 #include "ExportWindow.h"
 #include "SpreadsheetExport.h"
 
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,13 +22,10 @@
 
 namespace {
 
-constexpr int Sheets = 100000;
+using Bench::fastest;
+using Bench::folder;
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+constexpr int Sheets = 100000;
 
 const QString& archive()
 {
@@ -59,12 +56,6 @@ qint64 exportSize()
         return SpreadsheetExport::bytes(kind(), table).size();
     }();
     return size;
-}
-
-// On a shared machine the fastest of several runs is the cost of the code.
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 void BM_Export(benchmark::State& state)
@@ -170,34 +161,23 @@ void BM_GridShows(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Export)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_BaselineSafeWrite)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_BaselinePlainWrite)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_ExportFillOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_ExportWriteOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_ExportFormatOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_GridShows)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", fastest);
+// Each in milliseconds, the fastest of several repetitions reported.
+void timed(benchmark::internal::Benchmark* b, int repetitions = 5)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ComputeStatistics("min", fastest);
+}
+
+const bool registered = [] {
+    for (auto [name, run] : {std::pair{"BM_Export", &BM_Export},
+                             std::pair{"BM_BaselineSafeWrite", &BM_BaselineSafeWrite},
+                             std::pair{"BM_BaselinePlainWrite", &BM_BaselinePlainWrite},
+                             std::pair{"BM_ExportFillOnly", &BM_ExportFillOnly},
+                             std::pair{"BM_ExportWriteOnly", &BM_ExportWriteOnly},
+                             std::pair{"BM_ExportFormatOnly", &BM_ExportFormatOnly}})
+        timed(benchmark::RegisterBenchmark(name, run));
+    timed(benchmark::RegisterBenchmark("BM_GridShows", &BM_GridShows), 3);
+    return true;
+}();
 
 } // namespace
 

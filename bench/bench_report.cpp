@@ -2,6 +2,7 @@
 // (against a PDF of one line written the same way), and a list of 100k
 // lines prepared and drawn page by page, each page's image dropped before
 // the next is drawn (against copying the same lines).
+#include "BenchSupport.h"
 #include "ListReport.h"
 #include "Report.h"
 #include "ReportRender.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime moment(QDate(2026, 3, 5), QTime(14, 7, 9));
+using Bench::folder;
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+const QDateTime moment(QDate(2026, 3, 5), QTime(14, 7, 9));
 
 // The peak resident memory of the process so far, in MiB.
 double peakMiB()

@@ -8,6 +8,7 @@
 // The windows are real ones on the offscreen platform: a search is timed
 // from the click on Cerca until its list is filled, laid out and painted.
 #include "ArchiveGenerator.h"
+#include "BenchSupport.h"
 #include "DriverRecord.h"
 #include "RecordStore.h"
 #include "ResultLines.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +44,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using Bench::fastest;
+using Bench::folder;
+
 // 0: trip sheets, 100k; 1: a year of trip sheets, 12.5k; 2: drivers, 100k.
 constexpr int Sheets = 0;
 constexpr int Year = 1;
@@ -55,12 +58,6 @@ struct Generated
     int records;
     int recordSize;
 };
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 const Generated& generated(int which)
 {
@@ -408,13 +405,6 @@ void BM_BlankSearchMemory(benchmark::State& state)
     state.counters["retained_x_lines"] = double(retained) / text;
     state.counters["peak_x_lines"] = double(peakGrowth) / text;
     setLabel(state, which);
-}
-
-// On a shared machine the fastest of several runs is the cost of the code;
-// the others carry whatever else the machine was doing.
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 BENCHMARK(BM_BlankSearch)

@@ -3,6 +3,7 @@
 // the same run: a plain sequential read of every byte in 64 KiB blocks, with
 // no decoding. BM_BaselineReadRecords reads the same bytes a record per call.
 #include "ArchiveGenerator.h"
+#include "BenchSupport.h"
 #include "DriverRegistry.h"
 #include "RecordFile.h"
 #include "ShortText.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,9 @@
 
 namespace {
 
+using Bench::fastest;
+using Bench::folder;
+
 // 0: trip sheets, 1k; 1: trip sheets, 100k; 2: drivers, 10k.
 struct Archive
 {
@@ -35,12 +38,6 @@ struct Archive
     int records;
     int recordSize;
 };
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 const Archive& archive(int which)
 {
@@ -210,13 +207,6 @@ void BM_AppendNextToScanners(benchmark::State& state)
     QFile::resize(a.path, qint64(a.records) * a.recordSize);
     state.counters["longest_ms"] = longest;
     setLabel(state, Large);
-}
-
-// On a shared machine the fastest of several runs is the cost of the code;
-// the others carry whatever else the machine was doing.
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 BENCHMARK(BM_BaselineRead)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <vector>
+
+// What every benchmark program needs besides its data.
+namespace Bench {
+
+// The folder of the run's files, removed when the program ends.
+QTemporaryDir& folder();
+
+// On a shared machine the fastest of several runs is the cost of the code;
+// the others carry whatever else the machine was doing.
+double fastest(const std::vector<double>& runs);
+
+} // namespace Bench
