@@ -438,7 +438,7 @@ void loadRange(RecordFile& file, const Kind& kind, CellTable& table, qint64 from
     // Many records per read; each field's bytes are taken as they lie in the
     // block, trimmed, with no conversion: filling costs little more than
     // reading the file.
-    const qint64 perBlock = std::max<qint64>(1, qint64(256 * 1024) / kind.records.size);
+    const qint64 perBlock = RecordFile::recordsPerBlock(kind.records.size);
     std::vector<char> block(std::size_t(perBlock) * size);
     const qint64 expected = (to < 0 ? file.count() : to) - from + rowsAfter;
     const qint64 firstRow = table.rowCount();
@@ -598,8 +598,7 @@ void save(const QString& path, const Kind& kind, const CellTable& table)
     // attribute does on Windows; where another program holds the file open
     // Windows refuses the replacement itself.
     const QFileInfo target(path);
-    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (target.exists() && (!target.isFile() || !(target.permissions() & anyWrite)))
+    if (target.exists() && (!target.isFile() || RecordFile::markedReadOnly(path)))
         throw StorageError(path, QStringLiteral("the file is read-only or not a file"));
 
     QSaveFile file(path);

@@ -372,9 +372,7 @@ void write(const QString& path, QStringView section, QStringView key, QStringVie
         // where the folder would let us replace it.
         // The write bits are asked too: a read-only file stays read-only even
         // for an administrator, as the attribute does on Windows.
-        const QFileInfo info(path);
-        constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        if (!info.isWritable() || !(info.permissions() & anyWrite))
+        if (!QFileInfo(path).isWritable() || RecordFile::markedReadOnly(path))
             throw StorageError(path, QStringLiteral("the file is read-only"));
         QByteArray bytes;
         if (const QString reason = readWhole(path, bytes); !reason.isEmpty())

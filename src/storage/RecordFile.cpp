@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -184,6 +185,13 @@ QString RecordFile::busy()
 {
     return QStringLiteral("the file is in use by another workstation (waited %1 ms)")
         .arg(lockWaitMs.load());
+}
+
+bool RecordFile::markedReadOnly(const QString& path)
+{
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & anyWrite);
 }
 
 NativeFile::Path RecordFile::nativePath(const QString& path)

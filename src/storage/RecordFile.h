@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -89,6 +90,16 @@ public:
     // The reason given when the wait ends.
     static QString busy();
 
+    // A scan reads this many bytes of whole records at a time, holding the
+    // lock for one block only.
+    static constexpr qint64 ScanBlockBytes = 256 * 1024;
+    static qint64 recordsPerBlock(int recordSize)
+    {
+        return std::max<qint64>(1, ScanBlockBytes / recordSize);
+    }
+    // Whether an existing file has every write permission off (on Windows:
+    // the read-only attribute), which counts even for an administrator.
+    static bool markedReadOnly(const QString& path);
     static NativeFile::Path nativePath(const QString& path);
     static QString displayPath(const NativeFile::Path& path);
     static NativeFile::Path journalPath(const NativeFile::Path& path);

@@ -11,8 +11,6 @@ namespace {
 
 using Mode = RecordFile::Mode;
 
-constexpr qint64 ScanBlockBytes = 256 * 1024;
-
 } // namespace
 
 qint64 count(const QString& path, int recordSize)
@@ -56,7 +54,7 @@ void scan(const QString& path, Record& buffer, const std::function<bool(qint64)>
     // another workstation waits for one block at most, however long the scan
     // or whatever the visitor does.
     const auto size = std::size_t(buffer.size());
-    const qint64 perBlock = std::max<qint64>(1, ScanBlockBytes / buffer.size());
+    const qint64 perBlock = RecordFile::recordsPerBlock(buffer.size());
     std::vector<char> block(std::size_t(perBlock) * size + Record::Padding);
     RecordScanView view(buffer);
     qint64 position = 0;
