@@ -43,18 +43,13 @@ private Q_SLOTS:
     void needsBothFiles();
 
 private:
-    struct Result
+    using Result = Fixtures::Run;
+    static Result run(const QStringList& args)
     {
-        int exitCode;
-        QByteArray out;
-        QByteArray err;
-    };
-    static Result run(const QStringList& args);
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QStringList entries() const
-    {
-        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return Fixtures::run(QStringLiteral(ARCHIVE_TOOL), args);
     }
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QStringList entries() const { return Fixtures::entries(m_dir->path()); }
     // A trip-sheet archive of a few sheets with texts that need the code
     // page and escaping.
     QString makeArchive(int sheets);
@@ -62,15 +57,6 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-TestArchiveExport::Result TestArchiveExport::run(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ARCHIVE_TOOL), args);
-    if (!p.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 QString TestArchiveExport::makeArchive(int sheets)
 {

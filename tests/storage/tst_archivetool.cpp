@@ -52,46 +52,27 @@ private Q_SLOTS:
     void pdfWarnsOfAnUnfinishedSaveAndLeavesIt();
 
 private:
-    struct Result
+    using Result = Fixtures::Run;
+    static Result run(const QStringList& args)
     {
-        int exitCode;
-        QByteArray out;
-        QByteArray err;
-    };
-    static Result run(const QStringList& args);
+        return Fixtures::run(QStringLiteral(ARCHIVE_TOOL), args);
+    }
     // As on a server: no display, and no platform chosen by the caller.
     static Result runHeadless(const QStringList& args);
     // An archive of three sheets, or a registry of three drivers, whose
     // second record holds the given "Field=text" pairs.
     QString makeRecords(const QString& name, const QStringList& second) const;
-    QStringList entries() const
-    {
-        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    }
+    QStringList entries() const { return Fixtures::entries(m_dir->path()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-TestArchiveTool::Result TestArchiveTool::run(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(ARCHIVE_TOOL), args);
-    if (!p.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 TestArchiveTool::Result TestArchiveTool::runHeadless(const QStringList& args)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
         env.remove(name);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ARCHIVE_TOOL), args);
-    if (!p.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return Fixtures::run(QStringLiteral(ARCHIVE_TOOL), args, env);
 }
 
 QString TestArchiveTool::makeRecords(const QString& name, const QStringList& second) const
