@@ -236,6 +236,14 @@ public:
     void takeModal(QWidget* from, const QString& command, const QString& name,
                    const std::function<void(QDialog&)>& step = {})
     {
+        takeOpened([&] { click(from, command); }, name, step);
+    }
+
+    // Does what opens a modal window (a click, a key) and pictures the
+    // window under the name, after the step (if any) has run in it.
+    void takeOpened(const std::function<void()>& open, const QString& name,
+                    const std::function<void(QDialog&)>& step = {})
+    {
         bool seen = false;
         m_platform.onNextModal([&](QDialog& d) {
             seen = true;
@@ -244,10 +252,9 @@ public:
             QApplication::processEvents();
             take(name, &d);
         });
-        click(from, command);
+        open();
         if (!seen)
-            throw std::runtime_error("window picture: " + command.toStdString() +
-                                     " opened no window for " + name.toStdString());
+            throw std::runtime_error("window picture: no window opened for " + name.toStdString());
     }
 
     void screen(QWidget* window)
@@ -314,21 +321,16 @@ QMap<QString, QImage> windowPictures(const QString& folder)
                     [](QDialog& preview) { preview.resize(1100, 800); });
     });
     s.takeModal(fogli, u"cmdEsporta"_s, u"expfogli"_s);
-    {
-        // The date picker, opened on the first leg's departure date.
-        QLineEdit* date = child<QLineEdit>(fogli, u"txtDataPar01"_s);
-        date->setFocus();
-        bool seen = false;
-        platform.onNextModal([&](QDialog& d) {
-            seen = true;
-            s.take(u"calendario"_s, &d);
-        });
-        QKeyEvent f(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(date, &f);
-        QApplication::processEvents();
-        if (!seen)
-            throw std::runtime_error("window picture: the date picker did not open");
-    }
+    // The date picker, opened by a key in the first leg's departure date.
+    QLineEdit* date = child<QLineEdit>(fogli, u"txtDataPar01"_s);
+    date->setFocus();
+    s.takeOpened(
+        [date] {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+            QApplication::sendEvent(date, &key);
+            QApplication::processEvents();
+        },
+        u"calendario"_s);
     fogli->hide();
 
     // The driver registry.

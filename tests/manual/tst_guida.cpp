@@ -49,13 +49,15 @@ private Q_SLOTS:
     void picturesAreStoredLossless();
 
 private:
-    QString m_text;
+    QString m_raw;  // as pdftotext gives it, a form feed after each page
+    QString m_text; // its words
 };
 
 void TestGuida::initTestCase()
 {
     QVERIFY2(QFile::exists(u"" VELANDRA_GUIDA ""_s), VELANDRA_GUIDA);
-    m_text = words(run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"" VELANDRA_GUIDA ""_s, u"-"_s}));
+    m_raw = run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"" VELANDRA_GUIDA ""_s, u"-"_s});
+    m_text = words(m_raw);
     QVERIFY2(!m_text.isEmpty(), "pdftotext read no text (is poppler-utils installed?)");
 }
 
@@ -125,9 +127,7 @@ void TestGuida::holdsTheText()
 void TestGuida::chaptersStartOnANewPage()
 {
     // pdftotext ends each page with a form feed: a chapter's title opens one.
-    const QString raw =
-        run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"" VELANDRA_GUIDA ""_s, u"-"_s});
-    const QStringList pages = raw.split(u'\f');
+    const QStringList pages = m_raw.split(u'\f');
     for (const QString& chapter :
          {u"Installazione e avvio"_s, u"Copie di sicurezza"_s, u"Messaggi del programma"_s}) {
         bool opens = false;
