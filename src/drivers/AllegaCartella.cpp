@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "PictureButton.h"
 #include "Platform.h"
+#include "RecordFile.h"
 #include "ShortText.h"
 #include "Widgets.h"
 
@@ -52,11 +53,7 @@ bool isBareName(QStringView name)
 
 std::filesystem::path fsPath(const QString& path)
 {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
+    return std::filesystem::path(RecordFile::nativePath(path));
 }
 
 // Also through links: copying a file onto itself would empty it.

@@ -401,9 +401,7 @@ void TfrmAnagrafica::save()
         Msg::error(this, Messages::archiveAccess());
         return;
     }
-    Msg::information(this, update ? u"Le modifiche apportate alla scheda corrente sono state "
-                                    u"salvate in archivio."_s
-                                  : u"La scheda corrente \u00E8 stata inserita in archivio."_s);
+    Msg::information(this, Messages::recordSaved(update));
 }
 
 void TfrmAnagrafica::duplicate()

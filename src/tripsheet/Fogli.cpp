@@ -262,9 +262,7 @@ void TfrmFogli::cmdSalvaClick()
         Msg::warning(this, Messages::archiveAccess());
         return;
     }
-    Msg::information(this, stored ? u"Le modifiche apportate alla scheda corrente sono state "
-                                    u"salvate in archivio."_s
-                                  : u"La scheda corrente è stata inserita in archivio."_s);
+    Msg::information(this, Messages::recordSaved(stored));
 }
 
 void TfrmFogli::browse(SheetOps::Move move)

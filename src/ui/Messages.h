@@ -13,6 +13,14 @@ inline QString archiveAccess()
                           "installazione del programma.");
 }
 
+// A record saved: its changes into its place, or a new one added.
+inline QString recordSaved(bool update)
+{
+    return update ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state "
+                                   "salvate in archivio.")
+                  : QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.");
+}
+
 inline QString emptyArchive()
 {
     return QStringLiteral("L'archivio non contiene nessuna scheda.");
