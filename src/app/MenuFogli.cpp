@@ -26,8 +26,7 @@ namespace {
 // Four digits "0"-"9" and nothing else.
 bool isYear(const QString& text)
 {
-    return text.size() == 4 &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return text.size() == 4 && ShortText::allDigits(text);
 }
 
 } // namespace

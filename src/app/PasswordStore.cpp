@@ -28,7 +28,7 @@ QString read()
 
 QString normalised(const QString& typed)
 {
-    return ShortText::trimmed(ShortText::asciiUpper(typed)).toString();
+    return ShortText::upperTrimmed(typed);
 }
 
 void write(const QString& password)

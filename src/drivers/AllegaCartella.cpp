@@ -34,7 +34,7 @@ const QString ChooserFilter = u"Tutti i file (*.*)"_s;
 
 QString trimmed(const QString& text)
 {
-    return ShortText::trimmed(text).toString();
+    return ShortText::trimmedString(text);
 }
 
 // A name read from the registry or taken from a chosen file may come from

@@ -122,21 +122,9 @@ constexpr Required RequiredFields[] = {
                   u"veicolo abbinato al conduttore."},
 };
 
-QString upperTrimmed(const QString& text)
-{
-    return ShortText::trimmed(ShortText::asciiUpper(text)).toString();
-}
-
-// "0" to "9" only (an empty text too): other scripts' digits are not digits here.
-bool allDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-}
-
-QString trimmedText(const QString& text)
-{
-    return ShortText::trimmed(text).toString();
-}
+using ShortText::allDigits;
+using ShortText::trimmedString;
+using ShortText::upperTrimmed;
 
 // The province combo: its list shows no selection while it is being typed
 // in, and it is left trimmed and in upper case.
@@ -305,7 +293,7 @@ void TfrmAnagrafica::wireFields()
         Widgets::keepFiltered(findChild<QLineEdit*>(QLatin1StringView(name)), upperTrimmed);
     Widgets::keepFiltered(m_txtProv->lineEdit(), upperTrimmed);
     for (const char* name : {"txtEmail", "txtFax"})
-        Widgets::keepFiltered(findChild<QLineEdit*>(QLatin1StringView(name)), trimmedText);
+        Widgets::keepFiltered(findChild<QLineEdit*>(QLatin1StringView(name)), trimmedString);
     new ProvinceRule(m_txtProv);
 }
 

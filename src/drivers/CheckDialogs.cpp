@@ -97,9 +97,7 @@ CheckDialog::CheckDialog(QWidget* parent, const QString& text, const Look& look)
     // Enter only brings the focus to "Controlla"; a second Enter presses it.
     entry->setChain({m_edit, btnControlla});
     if (look.trimUpper) {
-        Widgets::keepFiltered(m_edit, [](const QString& t) {
-            return ShortText::trimmed(ShortText::asciiUpper(t)).toString();
-        });
+        Widgets::keepFiltered(m_edit, [](const QString& t) { return ShortText::upperTrimmed(t); });
     }
 
     connect(btnControlla, &QPushButton::clicked, this, &CheckDialog::btnControllaClick);

@@ -67,4 +67,9 @@ QString read(const char* field, int capacity)
     return out;
 }
 
+bool allDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace ShortText

@@ -12,6 +12,17 @@ namespace ShortText {
 QStringView trimmed(QStringView text);
 // Only the ASCII letters a-z change; accented letters stay as they are.
 QString asciiUpper(QStringView text);
+// The text as stored in a field that keeps it trimmed, in capitals or as typed.
+inline QString upperTrimmed(QStringView text)
+{
+    return trimmed(asciiUpper(text)).toString();
+}
+inline QString trimmedString(QStringView text)
+{
+    return trimmed(text).toString();
+}
+// "0" to "9" only (an empty text too): other scripts' digits are not digits here.
+bool allDigits(QStringView text);
 
 // Stores the trimmed text into field (N + 1 bytes): at most 255 characters are
 // converted, the result is cut to N bytes, the bytes after it are zeroed.

@@ -140,9 +140,8 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
 
     FieldEntry* entry = FogliEntry::install(this, *m_form, c.btnCalcolaRif, c.btnCalcolaKm);
     entry->onDateKey([this](QLineEdit* field) { pickDate(field); });
-    Widgets::keepFiltered(m_form->edit(u"Targa"), [](const QString& t) {
-        return ShortText::trimmed(ShortText::asciiUpper(t)).toString();
-    });
+    Widgets::keepFiltered(m_form->edit(u"Targa"),
+                          [](const QString& t) { return ShortText::upperTrimmed(t); });
 }
 
 TfrmFogli::~TfrmFogli() = default;
