@@ -296,8 +296,10 @@ void TestPrintWindows::emptySheetPrintsTheGridAndTheTitle()
     QCOMPARE(itemText(r, u"txtIntestazione"_s), std::optional(u"FOGLIO DI MARCIA N. "_s));
     QCOMPARE(itemText(r, u"txtDataChiusura"_s), std::optional(u"DATA CHIUSURA:  "_s));
     QCOMPARE(itemText(r, u"txtOraChiusura"_s), std::optional(u"ORA CHIUSURA:  "_s));
-    // The grid is drawn all the same: the same items as a full sheet.
+    // The grid is drawn all the same: the same items as a full sheet, one
+    // whose every control holds a text.
     Report full = TripSheetDocument::make();
+    TripSheetDocument::fill(full, [](const QString& name) { return name; });
     QCOMPARE(r.pages[0].items.size(), full.prepare(QDateTime()).pages[0].items.size());
 }
 

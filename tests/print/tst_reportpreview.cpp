@@ -240,12 +240,17 @@ void TestReportPreview::controlWheelZooms()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, zoom);
     ReportPreview& p = show(list(200));
-    QWidget* viewport = p.findChild<QScrollArea*>(u"scrPagine"_s)->viewport();
+    auto* scroller = p.findChild<QScrollArea*>(u"scrPagine"_s);
+    QWidget* viewport = scroller->viewport();
+    const int before = scroller->verticalScrollBar()->value();
     const QPointF at = viewport->rect().center();
     QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
     QCOMPARE(Gui::find<QComboBox>(&p, u"cmbZoom"_s)->currentText(), zoom);
+    // The wheel alone moves down the pages; with Ctrl it only zooms.
+    if (modifiers == Qt::NoModifier)
+        QVERIFY(scroller->verticalScrollBar()->value() > before);
 }
 
 void TestReportPreview::drawsTheDocument()
