@@ -24,42 +24,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Field name and stored text.
-using Fields = QList<std::pair<QString, QString>>;
+using Fixtures::Fields;
 
 QString sp(int n)
 {
     return QString(n, u' ');
 }
 
-// The characters exactly as given, blanks at either end included: the
-// editors store trimmed texts, but a file may hold anything.
-void storeRaw(Record& r, const QString& name, const QString& text)
-{
-    const int index = r.layout().indexOf(name);
-    QVERIFY2(index >= 0, qPrintable(name));
-    const FieldSpec& f = r.layout().fields[std::size_t(index)];
-    const QByteArray bytes = text.toLatin1();
-    QVERIFY(bytes.size() <= f.capacity);
-    r.data()[f.offset] = char(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), r.data() + f.offset + 1);
-}
-
-template <class R> R make(const Fields& fields)
-{
-    R r;
-    for (const auto& [name, text] : fields)
-        storeRaw(r, name, text);
-    return r;
-}
-
 DriverRecord driver(const Fields& fields)
 {
-    return make<DriverRecord>(fields);
+    return Fixtures::record<DriverRecord>(fields);
 }
 
 TripSheetRecord sheet(const Fields& fields)
 {
-    return make<TripSheetRecord>(fields);
+    return Fixtures::record<TripSheetRecord>(fields);
 }
 
 const ResultLines::Layout& layoutNamed(const QString& name)

@@ -37,7 +37,7 @@ const QString ArchiveAccess =
 const QString EmptyList = u"Ricerca non applicabile: la lista non contiene nessuna voce."_s;
 
 // Field (or control) name and text.
-using Fields = QList<std::pair<QString, QString>>;
+using Fixtures::Fields;
 
 // How the user opens each window: which editor, which of its buttons.
 struct Opening
@@ -57,26 +57,6 @@ const Opening Openings[] = {
 bool isSearch(const QString& window)
 {
     return window == u"trovaFogli" || window == u"trovaAnagrafica" || window == u"importa";
-}
-
-// The characters exactly as given, which the editors never store but a
-// file may hold.
-void storeRaw(Record& r, const QString& name, const QString& text)
-{
-    const int index = r.layout().indexOf(name);
-    QVERIFY2(index >= 0, qPrintable(name));
-    const FieldSpec& f = r.layout().fields[std::size_t(index)];
-    const QByteArray bytes = text.toLatin1();
-    r.data()[f.offset] = char(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), r.data() + f.offset + 1);
-}
-
-template <class R> R make(const Fields& fields)
-{
-    R r;
-    for (const auto& [name, text] : fields)
-        storeRaw(r, name, text);
-    return r;
 }
 
 QListView* list(QDialog& d)
@@ -257,14 +237,14 @@ void TestSearchWindows::writeArchive(const QList<Fields>& sheets)
 {
     Fixtures::writeAll(archive(), {});
     for (const Fields& s : sheets)
-        TripSheetArchive::append(archive(), make<TripSheetRecord>(s));
+        TripSheetArchive::append(archive(), Fixtures::record<TripSheetRecord>(s));
 }
 
 void TestSearchWindows::writeRegistry(const QList<Fields>& drivers)
 {
     Fixtures::writeAll(registry(), {});
     for (const Fields& d : drivers)
-        DriverRegistry::append(registry(), make<DriverRecord>(d));
+        DriverRegistry::append(registry(), Fixtures::record<DriverRecord>(d));
 }
 
 void TestSearchWindows::open(const QString& window, const std::function<void(QDialog&)>& body)
@@ -454,7 +434,7 @@ void TestSearchWindows::tripSheetSearch()
         QCOMPARE(Gui::focused(), Gui::findWidget(&d, u"txtTrova"_s));
         if (!expected.isEmpty() && expected.front() == u"101") {
             QCOMPARE(linesOf(d).front(),
-                     ResultLines::tripSheetLine(make<TripSheetRecord>(sheets[0])));
+                     ResultLines::tripSheetLine(Fixtures::record<TripSheetRecord>(sheets[0])));
         }
         Gui::click(&d, u"btnChiudi"_s);
         QVERIFY(!d.isVisible());
@@ -586,7 +566,7 @@ void TestSearchWindows::searchFailureKeepsTheCriteria()
 
 void TestSearchWindows::openSheetsSummary()
 {
-    TripSheetRecord blankSpaces = make<TripSheetRecord>(
+    TripSheetRecord blankSpaces = Fixtures::record<TripSheetRecord>(
         {{u"NumFoglio"_s, u"2"_s}, {u"DataChiusura"_s, u"   "_s}, {u"OraChiusura"_s, u"18:00"_s}});
     writeArchive({
         {{u"NumFoglio"_s, u"1"_s}, {u"DataChiusura"_s, u"06/03/2024"_s}},

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTest>
+
+#include <algorithm>
 
 #include <QFile>
 
@@ -22,6 +25,17 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("fixture cannot be written: " + path.toStdString());
+}
+
+void storeRaw(Record& record, const QString& field, const QString& text)
+{
+    const int index = record.layout().indexOf(field);
+    QVERIFY2(index >= 0, qPrintable(field));
+    const FieldSpec& f = record.layout().fields[std::size_t(index)];
+    const QByteArray bytes = text.toLatin1();
+    QVERIFY2(bytes.size() <= f.capacity, qPrintable(field));
+    record.data()[f.offset] = char(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), record.data() + f.offset + 1);
 }
 
 QStringList entries(const QString& folder)

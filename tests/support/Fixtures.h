@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Record.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -10,6 +13,22 @@ namespace Fixtures {
 
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);
+
+// Field texts by field name.
+using Fields = QList<std::pair<QString, QString>>;
+
+// Stores the characters exactly as given, blanks at either end included:
+// the editors store trimmed texts, but a file may hold anything.
+void storeRaw(Record& record, const QString& field, const QString& text);
+
+// A record of the given kind holding the texts, stored raw.
+template <class R> R record(const Fields& fields)
+{
+    R r;
+    for (const auto& [name, text] : fields)
+        storeRaw(r, name, text);
+    return r;
+}
 
 // The files and folders in a folder, by name.
 QStringList entries(const QString& folder);
