@@ -38,12 +38,8 @@ qint64 save(const QString& archivePath, const QString& position, const TripSheet
 Browse browse(const QString& archivePath, Move move, const QString& position)
 {
     Browse result;
-    const RecordOps::Browse b = RecordOps::browse(archivePath, move, position, result.record);
-    result.outcome = b.outcome == RecordOps::Browse::Load        ? Browse::Load
-                     : b.outcome == RecordOps::Browse::EmptyFile ? Browse::EmptyArchive
-                                                                 : Browse::Nothing;
-    result.position = b.position;
-    result.clearPosition = b.clearPosition;
+    static_cast<RecordOps::Browse&>(result) =
+        RecordOps::browse(archivePath, move, position, result.record);
     return result;
 }
 

@@ -38,18 +38,10 @@ qint64 save(const QString& archivePath, const QString& position, const TripSheet
 
 using Move = RecordOps::Move;
 
-struct Browse
+// The record files' browsing, with the sheet read on Load.
+struct Browse : RecordOps::Browse
 {
-    enum Outcome
-    {
-        Load,         // record is the sheet at position
-        Nothing,      // already at the end the command moves to
-        EmptyArchive, // the archive holds no sheet
-    };
-    Outcome outcome = Nothing;
-    qint64 position = 0;
-    // The position on screen must be emptied (Next on an empty archive).
-    bool clearPosition = false;
+    static constexpr Outcome EmptyArchive = EmptyFile; // the archive holds no sheet
     TripSheetRecord record;
 };
 
