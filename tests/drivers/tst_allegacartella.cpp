@@ -47,48 +47,6 @@ QByteArray contents(const QString& path)
 const QString Overwrite = u"Attenzione: nella cartella dei documenti allegati è presente un file "
                           u"con lo stesso nome.\r\n\r\nSi vuole sovrascrivere il file esistente?"_s;
 
-// The test platform, remembering also how the file-open dialog was asked for.
-class ChooserSpy final : public Platform
-{
-public:
-    explicit ChooserSpy(FakePlatform& fake) : m_fake(fake), m_previous(setPlatform(this)) {}
-    ~ChooserSpy() override { setPlatform(m_previous); }
-    Q_DISABLE_COPY_MOVE(ChooserSpy)
-
-    QStringList captions;
-    QStringList filters;
-
-    bool message(MessageKind kind, QWidget* parent, const QString& text) override
-    {
-        return m_fake.message(kind, parent, text);
-    }
-    int showModal(QDialog& dialog) override { return m_fake.showModal(dialog); }
-    void shellOpen(const QString& target) override { m_fake.shellOpen(target); }
-    QDateTime now() const override { return m_fake.now(); }
-    QString programFolder() const override { return m_fake.programFolder(); }
-    void quit() override { m_fake.quit(); }
-    QString chooseFile(QWidget* parent, const QString& caption, const QString& folder,
-                       const QString& filter) override
-    {
-        captions << caption;
-        filters << filter;
-        return m_fake.chooseFile(parent, caption, folder, filter);
-    }
-    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
-                           const QString& filter) override
-    {
-        return m_fake.chooseSaveFile(parent, caption, path, filter);
-    }
-    void print(QWidget* parent, const PreparedReport& report) override
-    {
-        m_fake.print(parent, report);
-    }
-
-private:
-    FakePlatform& m_fake;
-    Platform* m_previous;
-};
-
 } // namespace
 
 class TestAllegaCartella : public QObject
@@ -136,7 +94,6 @@ private:
     QString outside(const QString& name, const QByteArray& bytes);
 
     std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<ChooserSpy> m_spy;
     std::unique_ptr<QTemporaryDir> m_elsewhere;
     std::unique_ptr<QWidget> m_editor;
     std::array<QLabel*, 6> m_labels{};
@@ -145,7 +102,6 @@ private:
 void TestAllegaCartella::init()
 {
     m_platform = std::make_unique<FakePlatform>();
-    m_spy = std::make_unique<ChooserSpy>(*m_platform);
     m_elsewhere = std::make_unique<QTemporaryDir>();
     m_editor = std::make_unique<QWidget>();
     const char* names[] = {"lblFile01", "lblFile02", "lblFile03",
@@ -160,7 +116,6 @@ void TestAllegaCartella::cleanup()
 {
     m_editor.reset();
     m_elsewhere.reset();
-    m_spy.reset();
     m_platform.reset();
 }
 
@@ -292,7 +247,8 @@ void TestAllegaCartella::firstAttachmentCreatesFolderAndCopy()
         d.reject();
     });
     QCOMPARE(m_platform->messages.size(), 0);
-    QCOMPARE(m_spy->captions, QStringList{u"Selezionare il file da allegare:"_s});
+    QCOMPARE(m_platform->openChoices.size(), 1);
+    QCOMPARE(m_platform->openChoices[0].caption, u"Selezionare il file da allegare:"_s);
 }
 
 void TestAllegaCartella::chooserOffersEveryFile()
@@ -301,10 +257,10 @@ void TestAllegaCartella::chooserOffersEveryFile()
         Gui::click(&d, u"btnSfoglia02"_s);
         d.reject();
     });
-    QCOMPARE(m_spy->filters.size(), 1);
+    QCOMPARE(m_platform->openChoices.size(), 1);
     // Exactly the filter Windows offers; the desktop makes it mean every
     // file on the other systems too.
-    QCOMPARE(m_spy->filters[0], u"Tutti i file (*.*)"_s);
+    QCOMPARE(m_platform->openChoices[0].filter, u"Tutti i file (*.*)"_s);
 }
 
 void TestAllegaCartella::cancelledChoiceChangesNothing()

@@ -53,7 +53,14 @@ int FakePlatform::showModal(QDialog& dialog)
     return dialog.result();
 }
 
-QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&, const QString&)
+QString FakePlatform::chooseFile(QWidget*, const QString& caption, const QString& folder,
+                                 const QString& filter)
+{
+    openChoices.append({caption, folder, filter});
+    return nextFile();
+}
+
+QString FakePlatform::nextFile()
 {
     if (m_files.empty())
         return {};
@@ -62,11 +69,11 @@ QString FakePlatform::chooseFile(QWidget*, const QString&, const QString&, const
     return f;
 }
 
-QString FakePlatform::chooseSaveFile(QWidget* parent, const QString& caption, const QString& path,
+QString FakePlatform::chooseSaveFile(QWidget*, const QString& caption, const QString& path,
                                      const QString& filter)
 {
     saveChoices.append({caption, path, filter});
-    return chooseFile(parent, caption, path, filter);
+    return nextFile();
 }
 
 void FakePlatform::print(QWidget* parent, const PreparedReport& report)

@@ -69,18 +69,19 @@ public:
         PreparedReport report;
         QPointer<QWidget> parent;
     };
-    struct SaveChoice
+    struct FileChoice
     {
         QString caption;
-        QString path; // proposed
+        QString path; // proposed: the folder to open from, or the file to save
         QString filter;
     };
     QList<Message> messages;
     QStringList shellRequests;
     // What reached the printer: the prepared pages, as they were handed over.
     QList<Print> prints;
-    // How the save dialog was asked for.
-    QList<SaveChoice> saveChoices;
+    // How the file dialogs, to open and to save, were asked for.
+    QList<FileChoice> openChoices;
+    QList<FileChoice> saveChoices;
     // Print dialogs shown, cancelled ones and failing prints included.
     int printDialogs = 0;
     // Modal windows that had no handler: a test that forgot one fails on it.
@@ -105,6 +106,8 @@ public:
     void print(QWidget* parent, const PreparedReport& report) override;
 
 private:
+    QString nextFile();
+
     QTemporaryDir m_dir;
     QString m_folder;
     QDateTime m_now;
