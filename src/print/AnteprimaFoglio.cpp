@@ -16,11 +16,9 @@ TfrmAnteprimaFoglio::TfrmAnteprimaFoglio(QWidget* editor, ControlTexts texts)
                                       u"Foglio di Marcia come sar\u00E0 stampato."_s,
                       .command = u"Mostra anteprima"_s,
                       .failure = u"Attenzione: la visualizzazione dell'anteprima di stampa non "
-                                 u"\u00E8 andata a buon fine."_s}),
-      m_repDocumento(TripSheetDocument::make()), m_texts(std::move(texts))
+                                 u"\u00E8 andata a buon fine."_s},
+                     TripSheetDocument::make(), std::move(texts))
 {}
-
-TfrmAnteprimaFoglio::~TfrmAnteprimaFoglio() = default;
 
 void TfrmAnteprimaFoglio::produce()
 {

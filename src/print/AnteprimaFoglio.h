@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DocumentWindow.h"
-#include "Report.h"
 
 // Shows the trip sheet on the editor's screen, saved or not, in the preview
 // window, from which it can be printed or saved as PDF.
@@ -12,11 +11,7 @@ class TfrmAnteprimaFoglio final : public DocumentWindow
 
 public:
     TfrmAnteprimaFoglio(QWidget* editor, ControlTexts texts);
-    ~TfrmAnteprimaFoglio() override;
 
 private:
     void produce() override;
-
-    Report m_repDocumento;
-    const ControlTexts m_texts;
 };

@@ -68,8 +68,10 @@ ControlTexts controlTexts(const QWidget* editor)
     };
 }
 
-DocumentWindow::DocumentWindow(QWidget* parent, const Setup& setup)
-    : QDialog(parent, Widgets::FixedWindowFlags), m_failure(setup.failure)
+DocumentWindow::DocumentWindow(QWidget* parent, const Setup& setup, Report document,
+                               ControlTexts texts)
+    : QDialog(parent, Widgets::FixedWindowFlags), m_repDocumento(std::move(document)),
+      m_texts(std::move(texts)), m_failure(setup.failure)
 {
     setObjectName(QLatin1StringView(setup.objectName));
     setWindowTitle(setup.caption);

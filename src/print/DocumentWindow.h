@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Report.h"
 #include "TemplateParts.h"
 
 #include <QDialog>
@@ -36,10 +37,14 @@ public:
     ~DocumentWindow() override;
 
 protected:
-    DocumentWindow(QWidget* parent, const Setup& setup);
+    // The document to fill from the editor's control texts.
+    DocumentWindow(QWidget* parent, const Setup& setup, Report document, ControlTexts texts);
 
     // Fills, prepares and prints or shows the document; raises on failure.
     virtual void produce() = 0;
+
+    Report m_repDocumento;
+    const ControlTexts m_texts;
 
 private:
     void btnStampaClick();

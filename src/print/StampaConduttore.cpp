@@ -16,11 +16,9 @@ TfrmStampaConduttore::TfrmStampaConduttore(QWidget* editor, ControlTexts texts)
                       .command = u"Stampa"_s,
                       .failure = u"Attenzione: la stampa del documento non \u00E8 andata a buon "
                                  u"fine.\n\r\n\rSi consiglia di ridurre le dimensioni della "
-                                 u"foto."_s}),
-      m_repDocumento(DriverCard::make()), m_texts(std::move(texts))
+                                 u"foto."_s},
+                     DriverCard::make(), std::move(texts))
 {}
-
-TfrmStampaConduttore::~TfrmStampaConduttore() = default;
 
 void TfrmStampaConduttore::produce()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DocumentWindow.h"
-#include "Report.h"
 
 // Prints the driver on the editor's screen, saved or not, as a one-page
 // card whose footer tells the moment of printing.
@@ -12,11 +11,7 @@ class TfrmStampaConduttore final : public DocumentWindow
 
 public:
     TfrmStampaConduttore(QWidget* editor, ControlTexts texts);
-    ~TfrmStampaConduttore() override;
 
 private:
     void produce() override;
-
-    Report m_repDocumento;
-    const ControlTexts m_texts;
 };

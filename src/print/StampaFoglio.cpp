@@ -15,11 +15,9 @@ TfrmStampaFoglio::TfrmStampaFoglio(QWidget* editor, ControlTexts texts)
                       .instructions = u"Premere il pulsante Stampa per stampare il documento, "
                                       u"oppure Annulla per tornare alla scheda."_s,
                       .command = u"Stampa"_s,
-                      .failure = Messages::printFailed()}),
-      m_repDocumento(TripSheetDocument::make()), m_texts(std::move(texts))
+                      .failure = Messages::printFailed()},
+                     TripSheetDocument::make(), std::move(texts))
 {}
-
-TfrmStampaFoglio::~TfrmStampaFoglio() = default;
 
 void TfrmStampaFoglio::produce()
 {

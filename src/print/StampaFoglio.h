@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DocumentWindow.h"
-#include "Report.h"
 
 // Prints the trip sheet on the editor's screen, saved or not: the
 // document is filled from the editor's controls when "Stampa" is pressed.
@@ -12,11 +11,7 @@ class TfrmStampaFoglio final : public DocumentWindow
 
 public:
     TfrmStampaFoglio(QWidget* editor, ControlTexts texts);
-    ~TfrmStampaFoglio() override;
 
 private:
     void produce() override;
-
-    Report m_repDocumento;
-    const ControlTexts m_texts;
 };
