@@ -140,7 +140,9 @@ void TestLibreOffice::everyCellReadsAsStored()
     const SpreadsheetExport::Kind& kind =
         drivers ? SpreadsheetExport::drivers() : SpreadsheetExport::tripSheets();
     const QString source = m_dir.filePath(drivers ? u"Conducenti.pro"_s : u"2024.fdm"_s);
-    // Two records: the values above, then the same with others beside them.
+    // Two records: the values above, then the same with others beside them
+    // (cut where they overflow their field).
+    QList<QStringList> written(2);
     for (int n = 0; n < 2; ++n) {
         if (drivers) {
             DriverRecord d;
@@ -149,17 +151,31 @@ void TestLibreOffice::everyCellReadsAsStored()
                                           : u"%1 \u00E8 %2"_s.arg(n).arg(v.text));
             d.setFlag(DriverFields::Ferie, n == 0);
             d.setFlag(DriverFields::Trasferte, n != 0);
+            for (const Value& v : Driver)
+                written[n] << d.text(v.field);
             DriverRegistry::append(source, d);
         } else {
             TripSheetRecord r;
             for (const Value& v : TripSheet)
                 r.setText(v.field, n == 0 ? QString::fromUtf16(v.text)
                                           : u"%1 \u00E8 %2"_s.arg(n).arg(v.text));
+            for (const Value& v : TripSheet)
+                written[n] << r.text(v.field);
             TripSheetArchive::append(source, r);
         }
     }
     SpreadsheetExport::CellTable table = kind.newTable();
     SpreadsheetExport::load(source, kind, table);
+    // Every value written is in its record's row (a joined column holds
+    // several), so what LibreOffice is compared with below is what was stored.
+    QCOMPARE(table.rowCount(), 2);
+    for (int n = 0; n < 2; ++n) {
+        QStringList cells;
+        for (int c = 0; c < table.columnCount(); ++c)
+            cells << table.cell(n, c);
+        for (const QString& text : written[n])
+            QVERIFY2(cells.join(u'\n').contains(text), qPrintable(text));
+    }
     const QString file = m_dir.filePath(QString::fromUtf16(kind.fileName));
     SpreadsheetExport::save(file, kind, table);
 
