@@ -73,6 +73,8 @@ private Q_SLOTS:
     void printedSheetShowsTheScreen();
     void typedEditsArePrintedUnsaved();
     void emptySheetPrintsTheGridAndTheTitle();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void annullaPrintsNothing_data();
     void annullaPrintsNothing();
     void cancelledPrintDialogPrintsNothing_data();
@@ -301,6 +303,28 @@ void TestPrintWindows::emptySheetPrintsTheGridAndTheTitle()
     Report full = TripSheetDocument::make();
     TripSheetDocument::fill(full, [](const QString& name) { return name; });
     QCOMPARE(r.pages[0].items.size(), full.prepare(QDateTime()).pages[0].items.size());
+}
+
+void TestPrintWindows::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("prints");
+    QTest::newRow("Annulla") << u"btnAnnulla"_s << 0;
+    QTest::newRow("Stampa") << u"btnStampa"_s << 1;
+}
+
+void TestPrintWindows::enterPressesTheFocusedButton()
+{
+    // The keyboard user's way, as on Windows: Tab to the button, Enter.
+    QFETCH(QString, button);
+    QFETCH(int, prints);
+    open(u"frmStampaFoglio"_s, [&](QDialog& d) {
+        QWidget* b = Gui::findWidget(&d, button);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(m_app->platform().prints.size(), prints);
 }
 
 void TestPrintWindows::annullaPrintsNothing_data()
