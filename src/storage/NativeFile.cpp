@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -118,9 +119,11 @@ File& File::operator=(File&& other) noexcept
     return *this;
 }
 
-Error File::open(const Path& path, Open mode)
+Error File::open(const Path& path, Open mode, Links links)
 {
     close();
+    if (links == Links::Refuse && isLink(path))
+        return {Error::NotRegular, "not a regular file (a link)"};
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     switch (mode) {
@@ -275,6 +278,47 @@ bool exists(const Path& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The attributes of a link are its own, not its target's.
+bool entryExists(const Path& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isLink(const Path& path)
+{
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+Error sameFile(const Path& a, const Path& b, bool& same)
+{
+    same = false;
+    BY_HANDLE_FILE_INFORMATION info[2]{};
+    const Path* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        // No access asked: the file's identity only, which even a file
+        // opened elsewhere without sharing gives.
+        HANDLE h = CreateFileW(paths[i]->c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+                return {};
+            return systemError(code);
+        }
+        const BOOL ok = GetFileInformationByHandle(h, &info[i]);
+        const DWORD code = GetLastError();
+        CloseHandle(h);
+        if (!ok)
+            return systemError(code);
+    }
+    same = info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+    return {};
+}
+
 Error remove(const Path& path)
 {
     if (!DeleteFileW(path.c_str())) {
@@ -385,11 +429,13 @@ File& File::operator=(File&& other) noexcept
     return *this;
 }
 
-Error File::open(const Path& path, Open mode)
+Error File::open(const Path& path, Open mode, Links links)
 {
     close();
     // Non-blocking, so that opening a pipe never waits for its other end.
     int flags = O_CLOEXEC | O_NONBLOCK;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
     switch (mode) {
     case Open::ReadExisting:
         flags |= O_RDONLY;
@@ -405,8 +451,11 @@ Error File::open(const Path& path, Open mode)
         break;
     }
     const int fd = noEintr([&] { return ::open(path.c_str(), flags, 0666); });
-    if (fd == -1)
+    if (fd == -1) {
+        if (errno == ELOOP && links == Links::Refuse)
+            return {Error::NotRegular, "not a regular file (a link)"};
         return lastError();
+    }
     struct stat st
     {};
     if (fstat(fd, &st) == -1) {
@@ -545,6 +594,38 @@ Error File::heldExclusively(std::int64_t offset, bool& held) const
 bool exists(const Path& path)
 {
     return ::access(path.c_str(), F_OK) == 0;
+}
+
+bool entryExists(const Path& path)
+{
+    struct stat st
+    {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isLink(const Path& path)
+{
+    struct stat st
+    {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Error sameFile(const Path& a, const Path& b, bool& same)
+{
+    same = false;
+    struct stat sa
+    {};
+    struct stat sb
+    {};
+    for (auto [path, st] : {std::pair{&a, &sa}, std::pair{&b, &sb}}) {
+        if (::stat(path->c_str(), st) == -1) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return {};
+            return lastError();
+        }
+    }
+    same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return {};
 }
 
 Error remove(const Path& path)

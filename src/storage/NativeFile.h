@@ -49,6 +49,16 @@ enum class Open
     WriteTruncate,     // created or emptied, for a file written whole
 };
 
+// Whether a symbolic link at the path is followed to its target or refused.
+// Files the storage layer keeps for itself beside a record file (journals)
+// are opened without following: a link planted there must never make a
+// save write somewhere else.
+enum class Links
+{
+    Follow,
+    Refuse,
+};
+
 // An open regular file; closed when destroyed.
 class File
 {
@@ -63,7 +73,7 @@ public:
     // Opens only regular files: a device or pipe is refused without
     // waiting on it, and so is a file that holds more than its size says
     // (the files of /proc and /sys).
-    Error open(const Path& path, Open mode);
+    Error open(const Path& path, Open mode, Links links = Links::Follow);
     bool isOpen() const;
     void close();
 
@@ -100,6 +110,13 @@ private:
 };
 
 bool exists(const Path& path);
+// Whether the folder holds an entry of this name, a symbolic link included
+// (one whose target is missing too).
+bool entryExists(const Path& path);
+bool isLink(const Path& path);
+// Whether two paths name the same file (links followed: the same device and
+// file number). A path that names nothing is no file's.
+Error sameFile(const Path& a, const Path& b, bool& same);
 // Removing a file that is not there is not an error.
 Error remove(const Path& path);
 // Puts "from" in the place of "to" in one step: a reader sees the old file or

@@ -1,5 +1,6 @@
 #include "RecordFile.h"
 
+#include "Journal.h"
 #include "StorageError.h"
 #include "StorageFaults.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using NativeFile::Error;
@@ -32,76 +34,7 @@ QString textOf(const Error& e)
     return QString::fromUtf8(e.text.data(), qsizetype(e.text.size()));
 }
 
-// The journal: what the bytes of the record's place held before the save,
-// and how long the file was. Undoing puts them back and cuts the file to its
-// old length, which also takes back an append.
-//   "VLJ1", offset (8), old size (8), length of old bytes (4), old bytes,
-//   FNV-1a 64 of all that (8). Integers little-endian.
-struct Journal
-{
-    std::int64_t offset = 0;
-    std::int64_t oldSize = 0;
-    std::vector<char> oldBytes;
-};
-
-constexpr char Magic[4] = {'V', 'L', 'J', '1'};
-
-std::uint64_t fnv1a(const char* data, std::size_t n)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= std::uint8_t(data[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-void putInt(std::vector<char>& out, std::uint64_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-std::uint64_t getInt(const char* p, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
-    return v;
-}
-
-std::vector<char> encode(const Journal& j)
-{
-    std::vector<char> out(Magic, Magic + 4);
-    putInt(out, std::uint64_t(j.offset), 8);
-    putInt(out, std::uint64_t(j.oldSize), 8);
-    putInt(out, j.oldBytes.size(), 4);
-    out.insert(out.end(), j.oldBytes.begin(), j.oldBytes.end());
-    putInt(out, fnv1a(out.data(), out.size()), 8);
-    return out;
-}
-
-constexpr std::size_t HeaderBytes = 4 + 8 + 8 + 4;
-
-// False for anything but a whole journal: one cut short by a crash was
-// written before the record was touched, so there is nothing to undo.
-bool decode(const std::vector<char>& in, int recordSize, Journal& j)
-{
-    if (in.size() < HeaderBytes + 8 || std::memcmp(in.data(), Magic, 4) != 0)
-        return false;
-    const std::uint64_t oldLength = getInt(in.data() + 20, 4);
-    if (oldLength > std::uint64_t(recordSize) || in.size() != HeaderBytes + oldLength + 8)
-        return false;
-    if (getInt(in.data() + HeaderBytes + oldLength, 8) != fnv1a(in.data(), HeaderBytes + oldLength))
-        return false;
-    j.offset = std::int64_t(getInt(in.data() + 4, 8));
-    j.oldSize = std::int64_t(getInt(in.data() + 12, 8));
-    j.oldBytes.assign(in.begin() + std::ptrdiff_t(HeaderBytes),
-                      in.begin() + std::ptrdiff_t(HeaderBytes + oldLength));
-    return j.offset >= 0 && j.oldSize >= 0;
-}
-
-Error undo(NativeFile::File& file, const Journal& j)
+Error undo(NativeFile::File& file, const Journal::Entry& j)
 {
     std::size_t written = 0;
     if (!j.oldBytes.empty()) {
@@ -114,10 +47,13 @@ Error undo(NativeFile::File& file, const Journal& j)
     return file.sync();
 }
 
+// The journal's bytes, never through a link: a link planted at its name is
+// reported as not a regular file.
 Error readWhole(const NativeFile::Path& path, std::vector<char>& out)
 {
     NativeFile::File f;
-    if (Error e = f.open(path, NativeFile::Open::ReadExisting); e.failed())
+    if (Error e = f.open(path, NativeFile::Open::ReadExisting, NativeFile::Links::Refuse);
+        e.failed())
         return e;
     std::int64_t size = 0;
     if (Error e = f.size(size); e.failed())
@@ -131,26 +67,116 @@ Error readWhole(const NativeFile::Path& path, std::vector<char>& out)
     return {};
 }
 
-// Under the writer's lock: undoes the save a journal speaks of, if it is
-// whole, and removes it. An error leaves the journal for the next try.
-Error completeUnfinished(NativeFile::File& file, const NativeFile::Path& journalPath,
-                         int recordSize)
+// Moves a journal that does not belong to the file out of the way, under a
+// name of its own: it is never deleted, as it may tell what happened.
+Error setAside(const NativeFile::Path& journal)
 {
-    std::vector<char> bytes;
-    Error e = readWhole(journalPath, bytes);
-    if (e.kind == Error::NotFound)
-        return {};
-    if (e.failed())
-        return e;
-    Journal j;
-    if (decode(bytes, recordSize, j)) {
-        if (Error u = undo(file, j); u.failed())
-            return u;
+    NativeFile::Path base = journal;
+    for (const char* c = Journal::SetAsideSuffix; *c; ++c)
+        base.push_back(NativeFile::PathChar(*c));
+    NativeFile::Path target = base;
+    for (int n = 2; NativeFile::entryExists(target); ++n) {
+        target = base;
+        for (char c : std::to_string(n))
+            target.push_back(NativeFile::PathChar(c));
     }
-    return NativeFile::remove(journalPath);
+    if (Error e = NativeFile::replace(journal, target); e.failed())
+        return e;
+    return NativeFile::syncFolderOf(journal);
 }
 
 } // namespace
+
+RecordFile::JournalState RecordFile::judgeJournal(const NativeFile::File& file,
+                                                  Journal::Entry& entry, Error& error) const
+{
+    error = {};
+    if (!NativeFile::entryExists(m_journal))
+        return JournalState::None;
+    if (NativeFile::isLink(m_journal))
+        return JournalState::Foreign;
+    std::vector<char> bytes;
+    if (Error e = readWhole(m_journal, bytes); e.failed()) {
+        if (e.kind == Error::NotFound)
+            return JournalState::None;
+        if (e.kind == Error::NotRegular)
+            return JournalState::Foreign;
+        error = e;
+        return JournalState::Unreadable;
+    }
+    switch (Journal::decode(bytes, entry)) {
+    case Journal::Decoded::NotAJournal:
+        return JournalState::Foreign;
+    case Journal::Decoded::CutShort:
+        return JournalState::CutShort;
+    case Journal::Decoded::Whole:
+        break;
+    }
+    std::int64_t size = 0;
+    if (Error e = file.size(size); e.failed()) {
+        error = e;
+        return JournalState::Unreadable;
+    }
+    std::vector<char> present(static_cast<std::size_t>(m_recordSize));
+    std::size_t got = 0;
+    if (entry.offset >= 0 && entry.offset < size) {
+        if (Error e = file.readAt(entry.offset, present.data(), present.size(), got); e.failed()) {
+            error = e;
+            return JournalState::Unreadable;
+        }
+    }
+    switch (Journal::assess(entry, m_recordSize, size, present.data(), got)) {
+    case Journal::Verdict::Undo:
+        return JournalState::Unfinished;
+    case Journal::Verdict::Finished:
+        return JournalState::Finished;
+    case Journal::Verdict::Foreign:
+        break;
+    }
+    return JournalState::Foreign;
+}
+
+// Under the writer's lock: a save cut short is undone, a finished one kept,
+// and the journal removed; one that does not belong is set aside.
+Error RecordFile::settleJournal(NativeFile::File& file, JournalState& state) const
+{
+    Journal::Entry entry;
+    Error error;
+    state = judgeJournal(file, entry, error);
+    switch (state) {
+    case JournalState::None:
+        return {};
+    case JournalState::Unreadable:
+        return error;
+    case JournalState::Unfinished:
+        if (Error e = undo(file, entry); e.failed())
+            return e;
+        [[fallthrough]];
+    case JournalState::Finished:
+    case JournalState::CutShort:
+        return NativeFile::remove(m_journal);
+    case JournalState::Foreign:
+        return setAside(m_journal);
+    }
+    return {};
+}
+
+void RecordFile::failOnJournal(const Error& error, JournalState state) const
+{
+    if (state == JournalState::Foreign)
+        throw StorageError(
+            displayPath(m_journal),
+            QStringLiteral("questo diario di salvataggio non appartiene all'archivio com'è ora e "
+                           "non può essere messo da parte: %1. L'archivio non è stato toccato; "
+                           "serve il permesso di scrivere nella sua cartella")
+                .arg(textOf(error)));
+    throw StorageError(
+        displayPath(m_journal),
+        QStringLiteral("un salvataggio interrotto non può essere completato: %1. Serve il permesso "
+                       "di scrivere nella cartella dell'archivio e sul file: chi lo ha, apra "
+                       "l'archivio con il programma e il salvataggio sarà rimesso a posto")
+            .arg(textOf(error)));
+}
 
 std::chrono::milliseconds RecordFile::lockWait()
 {
@@ -183,7 +209,7 @@ bool RecordFile::retryUntil(const std::function<bool()>& attempt, Deadline deadl
 
 QString RecordFile::busy()
 {
-    return QStringLiteral("the file is in use by another workstation (waited %1 ms)")
+    return QStringLiteral("il file è in uso da un'altra postazione (attesa di %1 ms)")
         .arg(lockWaitMs.load());
 }
 
@@ -247,10 +273,13 @@ void RecordFile::open()
             fail(e);
         // The read-only mark counts even for an administrator, as on Windows.
         if (!m_file.writable())
-            fail(QStringLiteral("the file is read-only"));
+            fail(QStringLiteral("il file è di sola lettura"));
         lockExclusive(m_file);
-        if (NativeFile::exists(m_journal))
-            completeUnfinishedSave();
+        if (NativeFile::entryExists(m_journal)) {
+            if (Error e = settleJournal(m_file, m_journalState); e.failed())
+                failOnJournal(e, m_journalState);
+            m_journalState = JournalState::None;
+        }
         break;
     case Mode::Read:
         if (Error e = m_file.open(m_native, NativeFile::Open::ReadOrCreate); e.failed()) {
@@ -267,13 +296,12 @@ void RecordFile::open()
         if (Error e = m_file.open(m_native, NativeFile::Open::ReadExisting); e.failed())
             fail(e);
         lockShared();
-        m_unfinished = NativeFile::exists(m_journal);
         break;
     }
     refreshSize();
 }
 
-void RecordFile::lockShared()
+void RecordFile::takeShared()
 {
     // A writer that holds the turn byte is waiting for the readers inside to
     // finish; newcomers wait behind it.
@@ -291,9 +319,19 @@ void RecordFile::lockShared()
     if (!got)
         fail(busy());
     m_locked = true;
-    // A journal seen under the lock belongs to a writer that died: put the
-    // record back before reading it, where this workstation may write.
-    if (m_mode == Mode::Read && NativeFile::exists(m_journal)) {
+}
+
+void RecordFile::lockShared()
+{
+    takeShared();
+    if (!NativeFile::entryExists(m_journal)) {
+        m_journalState = JournalState::None;
+        m_overlay = {};
+        return;
+    }
+    // A journal seen under the lock belongs to a writer that died: where
+    // this workstation may write, it settles it for everybody.
+    if (m_mode == Mode::Read) {
         m_file.unlock(DataByte);
         m_locked = false;
         {
@@ -301,24 +339,29 @@ void RecordFile::lockShared()
             if (!writer.open(m_native, NativeFile::Open::ReadWriteOrCreate).failed() &&
                 writer.writable()) {
                 lockExclusive(writer);
-                const Error e = completeUnfinished(writer, m_journal, m_recordSize);
+                // Where it cannot (a read-only folder), the reading goes on
+                // with the old record put back in memory, below.
+                JournalState settled = JournalState::None;
+                settleJournal(writer, settled);
                 writer.unlock(DataByte);
                 writer.unlock(TurnByte);
-                if (e.failed())
-                    fail(e);
             }
         }
-        const bool again = retryUntil(
-            [&] {
-                bool acquired = false;
-                if (Error e = m_file.tryLock(DataByte, false, acquired); e.failed())
-                    fail(e);
-                return acquired;
-            },
-            lockDeadline());
-        if (!again)
-            fail(busy());
-        m_locked = true;
+        takeShared();
+    }
+    Journal::Entry entry;
+    Error error;
+    m_journalState = judgeJournal(m_file, entry, error);
+    m_overlay = {};
+    if (m_journalState == JournalState::Unfinished) {
+        m_overlay.active = true;
+        m_overlay.offset = entry.offset;
+        m_overlay.size = entry.oldSize;
+        m_overlay.bytes = std::move(entry.oldBytes);
+    } else if (m_journalState == JournalState::Unreadable && m_mode == Mode::Read) {
+        // The record may be half written and the old bytes cannot be had.
+        unlockAll();
+        failOnJournal(error, m_journalState);
     }
 }
 
@@ -358,28 +401,23 @@ void RecordFile::refreshSize()
     std::int64_t size = 0;
     if (Error e = m_file.size(size); e.failed())
         fail(e);
-    m_size = size;
-}
-
-void RecordFile::completeUnfinishedSave()
-{
-    if (Error e = completeUnfinished(m_file, m_journal, m_recordSize); e.failed())
-        fail(e);
+    // A save cut short is read as if it had not begun.
+    m_size = m_overlay.active ? std::min<std::int64_t>(size, m_overlay.size) : size;
 }
 
 void RecordFile::seek(qint64 index)
 {
     if (index < 0 || index > count())
-        fail(QStringLiteral("no record at index %1").arg(index));
+        fail(QStringLiteral("non c'è il record %1").arg(index + 1));
     m_index = index;
 }
 
 void RecordFile::read(char* record)
 {
     if (m_index >= count())
-        fail(QStringLiteral("read past the last record"));
+        fail(QStringLiteral("lettura oltre l'ultimo record"));
     if (readSome(record, 1) != 1)
-        fail(QStringLiteral("the file ended before the record"));
+        fail(QStringLiteral("il file finisce prima del record"));
 }
 
 qint64 RecordFile::readSome(char* records, qint64 maxRecords)
@@ -388,11 +426,22 @@ qint64 RecordFile::readSome(char* records, qint64 maxRecords)
     if (n <= 0)
         return 0;
     const auto bytes = std::size_t(n * m_recordSize);
+    const std::int64_t from = m_index * m_recordSize;
     std::size_t got = 0;
-    if (Error e = m_file.readAt(m_index * m_recordSize, records, bytes, got); e.failed())
+    if (Error e = m_file.readAt(from, records, bytes, got); e.failed())
         fail(e);
     if (got != bytes)
-        fail(QStringLiteral("the file ended before the record"));
+        fail(QStringLiteral("il file finisce prima del record"));
+    if (m_overlay.active) {
+        // The old bytes of a save cut short, where they meet what was read.
+        const std::int64_t begin = std::max(from, m_overlay.offset);
+        const std::int64_t end = std::min<std::int64_t>(
+            from + std::int64_t(bytes), m_overlay.offset + std::int64_t(m_overlay.bytes.size()));
+        if (begin < end)
+            std::memcpy(records + (begin - from),
+                        m_overlay.bytes.data() + (begin - m_overlay.offset),
+                        std::size_t(end - begin));
+    }
     m_index += n;
     return n;
 }
@@ -413,10 +462,10 @@ qint64 RecordFile::readBlock(char* records, qint64 maxRecords)
 void RecordFile::write(const char* record)
 {
     if (m_mode != Mode::Write)
-        fail(QStringLiteral("the file is open for reading only"));
+        fail(QStringLiteral("il file è aperto solo in lettura"));
     const std::int64_t offset = m_index * m_recordSize;
 
-    Journal j;
+    Journal::Entry j;
     j.offset = offset;
     j.oldSize = m_size;
     j.oldBytes.resize(std::size_t(std::clamp<std::int64_t>(m_size - offset, 0, m_recordSize)));
@@ -426,12 +475,17 @@ void RecordFile::write(const char* record)
             fail(e);
         j.oldBytes.resize(got);
     }
+    // What the save writes, so that a journal that outlives a finished save
+    // (its removal had not reached the disk when the power went) is known
+    // for what it is and does not undo the save.
+    j.newBytes.assign(record, record + m_recordSize);
 
     // 1. The journal, whole and on the disk, before the record is touched.
     {
         NativeFile::File journal;
-        const std::vector<char> bytes = encode(j);
-        Error e = journal.open(m_journal, NativeFile::Open::WriteTruncate);
+        const std::vector<char> bytes = Journal::encode(j);
+        Error e =
+            journal.open(m_journal, NativeFile::Open::WriteTruncate, NativeFile::Links::Refuse);
         if (!e.failed())
             e = StorageFaults::write(journal, Stage::WriteJournal, 0, bytes.data(), bytes.size());
         if (!e.failed())
@@ -440,8 +494,10 @@ void RecordFile::write(const char* record)
             e = StorageFaults::step(Stage::SyncFolder,
                                     [&] { return NativeFile::syncFolderOf(m_journal); });
         if (e.failed()) {
-            journal.close();
-            NativeFile::remove(m_journal);
+            if (journal.isOpen()) {
+                journal.close();
+                NativeFile::remove(m_journal);
+            }
             fail(e);
         }
     }
@@ -452,7 +508,9 @@ void RecordFile::write(const char* record)
         StorageFaults::write(m_file, Stage::WriteRecord, offset, record, std::size_t(m_recordSize));
     if (!e.failed())
         e = StorageFaults::step(Stage::SyncRecord, [&] { return m_file.sync(); });
-    // 3. The save is done once its journal is gone.
+    // 3. The save is done once the record is on the disk. The journal goes;
+    // should its removal not reach the disk before a power cut, the journal
+    // that comes back finds the new record whole and leaves it.
     if (!e.failed())
         e = StorageFaults::step(Stage::RemoveJournal,
                                 [&] { return NativeFile::remove(m_journal); });

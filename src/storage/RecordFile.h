@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Journal.h"
 #include "NativeFile.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 // A file of fixed-size records, open for one operation. Positions are 0-based
 // record indexes; every failure throws StorageError.
@@ -20,9 +22,10 @@
 // Every write is all-or-nothing, even when the process dies or the power
 // goes half way: before the record is touched, what it held is put in a
 // small journal beside the file ("2024.fdm.jnl"), flushed to the disk, and
-// removed once the record has reached the disk. A journal found later
-// belongs to a save that never reported success: the next operation that may
-// write puts the old bytes back and removes it. The record file itself keeps
+// removed once the record has reached the disk. A journal found later is
+// judged against the file (see Journal.h): a save cut short is undone by the
+// next operation, a finished one kept, and a journal that does not belong to
+// the file is set aside without touching it. The record file itself keeps
 // its exact format; a program that does not know the journal sees a file that
 // is complete at all times but the moment of a crash.
 class RecordFile
@@ -73,10 +76,29 @@ public:
     bool atEnd() const { return m_index == count(); }
 
     QString path() const { return m_name; }
-    // Inspect only: a save that did not finish left its journal beside the
-    // file; the record it was writing may be half new, half old until the
-    // program's next operation on the file puts it back.
-    bool unfinishedSave() const { return m_unfinished; }
+
+    // What the journal beside the file says, as last seen under the lock.
+    enum class JournalState
+    {
+        None,
+        // A save cut short: its record is read as it was before the save
+        // (put back on the disk where this workstation may write, in memory
+        // where it may not, and always in memory for Inspect).
+        Unfinished,
+        // A journal whose save is whole on the disk (kept), or cut short
+        // before the record was touched: nothing to put back.
+        Finished,
+        CutShort,
+        // A journal that does not belong to the file as it is now (left
+        // beside a restored archive, copied from another file, a link): the
+        // file is left alone, and the journal set aside where it may be.
+        Foreign,
+        // A journal that could not be read (permissions).
+        Unreadable,
+    };
+    JournalState journalState() const { return m_journalState; }
+    // Inspect: a save that did not finish left its journal beside the file.
+    bool unfinishedSave() const { return m_journalState == JournalState::Unfinished; }
 
     // The longest wait for another workstation's lock (a few seconds).
     static std::chrono::milliseconds lockWait();
@@ -106,11 +128,15 @@ public:
 
 private:
     void open();
+    void takeShared();
     void lockShared();
     void lockExclusive(NativeFile::File& file);
     void unlockAll();
     void refreshSize();
-    void completeUnfinishedSave();
+    JournalState judgeJournal(const NativeFile::File& file, Journal::Entry& entry,
+                              NativeFile::Error& error) const;
+    NativeFile::Error settleJournal(NativeFile::File& file, JournalState& state) const;
+    [[noreturn]] void failOnJournal(const NativeFile::Error& error, JournalState state) const;
     [[noreturn]] void fail(const QString& reason) const;
     [[noreturn]] void fail(const NativeFile::Error& error) const;
 
@@ -122,7 +148,15 @@ private:
     Mode m_mode;
     bool m_absent = false; // Read of a missing file in a folder that is read-only
     bool m_locked = false;
-    bool m_unfinished = false;
+    JournalState m_journalState = JournalState::None;
+    // The old bytes of a save cut short, read in place of the record's.
+    struct Overlay
+    {
+        bool active = false;
+        std::int64_t offset = 0;
+        std::int64_t size = 0; // the file's length before the save
+        std::vector<char> bytes;
+    } m_overlay;
     // Known once the lock is held: nobody else changes the file while we do.
     qint64 m_size = 0;
     qint64 m_index = 0;

@@ -2,6 +2,7 @@
 // appending over an incomplete record, and every failure as StorageError.
 #include "DriverRegistry.h"
 #include "Fixtures.h"
+#include "Journal.h"
 #include "RecordFile.h"
 #include "StorageError.h"
 #include "StorageFaults.h"
@@ -50,6 +51,15 @@ private Q_SLOTS:
     void interruptedSaveLeavesTheOldRecord();
     void unfinishedSaveIsPutBackByAnyOperation_data();
     void unfinishedSaveIsPutBackByAnyOperation();
+    void journalBroughtBackAfterASaveDoesNotUndoIt_data();
+    void journalBroughtBackAfterASaveDoesNotUndoIt();
+    void journalThatDoesNotBelongLeavesTheFileAlone_data();
+    void journalThatDoesNotBelongLeavesTheFileAlone();
+    void unfinishedSaveIsReadWhereItCannotBePutBack_data();
+    void unfinishedSaveIsReadWhereItCannotBePutBack();
+    void unreadableJournalIsNamedInTheError();
+    void linkAtTheJournalIsNeverFollowed_data();
+    void linkAtTheJournalIsNeverFollowed();
     void scanDoesNotHoldTheFileWhileVisiting();
     void scanVisitsEveryRecordInOrder();
     void scanStopsWhenAsked();
@@ -58,6 +68,10 @@ private Q_SLOTS:
 
 private:
     static TripSheetRecord sheet(const QString& number);
+    // Three sheets, and record 2 cut short by a crash at 723 bytes while
+    // it was being replaced by a sheet that differs to its last byte; the
+    // file's bytes before that save.
+    QByteArray threeSheetsAndASaveCutShort(const QString& p);
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -70,6 +84,22 @@ TripSheetRecord TestRecordFile::sheet(const QString& number)
     r.setText(u"Conduttore", u"  Rossi Mario  ");
     r.setText(u"LuogoPar01", u"Milano");
     return r;
+}
+
+QByteArray TestRecordFile::threeSheetsAndASaveCutShort(const QString& p)
+{
+    for (int i = 1; i <= 3; ++i)
+        TripSheetArchive::append(p, sheet(QString::number(i)));
+    const QByteArray before = Fixtures::readAll(p);
+    TripSheetRecord next = sheet(u"new"_s);
+    next.setText(u"KmPercorsi", QString(20, u'9'));
+    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
+    try {
+        TripSheetArchive::overwrite(p, 2, next);
+    } catch (const StorageFaults::SimulatedCrash&) {
+    }
+    StorageFaults::disarm();
+    return before;
 }
 
 void TestRecordFile::init()
@@ -304,6 +334,7 @@ void TestRecordFile::interruptedSaveLeavesTheOldRecord_data()
     QTest::addColumn<StorageFaults::Stage>("stage");
     QTest::addColumn<int>("bytes");
     QTest::addColumn<StorageFaults::Effect>("effect");
+    QTest::addColumn<bool>("kept");
     using S = StorageFaults::Stage;
     using E = StorageFaults::Effect;
     struct Step
@@ -311,40 +342,45 @@ void TestRecordFile::interruptedSaveLeavesTheOldRecord_data()
         const char* name;
         S stage;
         int bytes;
+        bool whole; // the record holds every new byte when the step is reached
     };
     // 723 bytes: where the record at offset 3373 crosses a 4096-byte page,
     // the split seen in real kills.
     const Step steps[] = {
-        {"journal not begun", S::WriteJournal, 0},
-        {"journal half written", S::WriteJournal, 100},
-        {"journal written, not flushed", S::SyncJournal, 0},
-        {"journal flushed, folder not", S::SyncFolder, 0},
-        {"record not begun", S::WriteRecord, 0},
-        {"record cut at a page", S::WriteRecord, 723},
-        {"record short of one byte", S::WriteRecord, 3372},
-        {"record written, not flushed", S::SyncRecord, 0},
-        {"record flushed, journal kept", S::RemoveJournal, 0},
+        {"journal not begun", S::WriteJournal, 0, false},
+        {"journal half written", S::WriteJournal, 100, false},
+        {"journal written, not flushed", S::SyncJournal, 0, false},
+        {"journal flushed, folder not", S::SyncFolder, 0, false},
+        {"record not begun", S::WriteRecord, 0, false},
+        {"record cut at a page", S::WriteRecord, 723, false},
+        {"record short of one byte", S::WriteRecord, 3372, false},
+        {"record written, not flushed", S::SyncRecord, 0, true},
+        {"record flushed, journal kept", S::RemoveJournal, 0, true},
     };
     for (bool append : {false, true}) {
         for (const Step& st : steps) {
             for (E effect : {E::Crash, E::Fail}) {
+                // A full disk is undone at once; after a crash, a record
+                // already whole on the disk is the save's, and stands.
                 QTest::addRow("%s, %s, %s", append ? "append" : "overwrite", st.name,
                               effect == E::Crash ? "crash" : "full disk")
-                    << append << st.stage << st.bytes << effect;
+                    << append << st.stage << st.bytes << effect << (effect == E::Crash && st.whole);
             }
         }
     }
 }
 
-// A save stopped at any step, by a crash or by a full disk: the file is
-// exactly as it was, with nothing beside it, once the next operation has
-// run; a full disk is reported with the system's own reason.
+// A save stopped at any step, by a crash or by a full disk: once the next
+// operation has run, the file is exactly as it was, or exactly as the save
+// made it where the crash came after the record was whole; nothing is left
+// beside it; a full disk is reported with the system's own reason.
 void TestRecordFile::interruptedSaveLeavesTheOldRecord()
 {
     QFETCH(bool, append);
     QFETCH(StorageFaults::Stage, stage);
     QFETCH(int, bytes);
     QFETCH(StorageFaults::Effect, effect);
+    QFETCH(bool, kept);
 
     const QString p = path(u"2024.fdm"_s);
     for (int i = 1; i <= 3; ++i)
@@ -358,6 +394,11 @@ void TestRecordFile::interruptedSaveLeavesTheOldRecord()
     const QByteArray before = Fixtures::readAll(p);
     TripSheetRecord next = sheet(u"new"_s);
     next.setText(u"Ufficio", QString(120, u'N'));
+    // New bytes up to the record's end, so that a record cut anywhere is
+    // neither the old one nor the new one.
+    next.setText(u"KmPercorsi", QString(20, u'9'));
+    QByteArray saved = before.left(append ? 3 * 3373 : before.size());
+    saved.replace(append ? 3 * 3373 : 3373, 3373, QByteArray(next.data(), next.size()));
 
     StorageFaults::arm(stage, std::size_t(bytes), effect);
     bool crashed = false;
@@ -377,16 +418,18 @@ void TestRecordFile::interruptedSaveLeavesTheOldRecord()
     if (!crashed)
         QCOMPARE(Fixtures::readAll(p), before);
 
-    // The next operation, whatever it is, finds the file as it was.
-    QCOMPARE(TripSheetArchive::count(p), 3);
-    QCOMPARE(Fixtures::readAll(p), before);
+    // The next operation, whatever it is, finds the file as it was, or
+    // as the save made it.
+    QCOMPARE(TripSheetArchive::count(p), kept && append ? 4 : 3);
+    QCOMPARE(Fixtures::readAll(p), kept ? saved : before);
     QVERIFY(!QFile::exists(p + u".jnl"_s));
     // And the save can be made again.
+    const qint64 at = append ? (kept ? 5 : 4) : 2;
     if (append)
-        QCOMPARE(TripSheetArchive::append(p, next), 4);
+        QCOMPARE(TripSheetArchive::append(p, next), at);
     else
         TripSheetArchive::overwrite(p, 2, next);
-    QCOMPARE(TripSheetArchive::read(p, append ? 4 : 2).text(u"Ufficio"), QString(120, u'N'));
+    QCOMPARE(TripSheetArchive::read(p, at).text(u"Ufficio"), QString(120, u'N'));
 }
 
 // A journal left by another workstation's crash is put back by whichever
@@ -409,9 +452,11 @@ void TestRecordFile::unfinishedSaveIsPutBackByAnyOperation()
     TripSheetArchive::append(p, sheet(u"2"_s));
     const QByteArray before = Fixtures::readAll(p);
 
+    TripSheetRecord next = sheet(u"new"_s);
+    next.setText(u"KmPercorsi", u"12345"_s); // beyond the cut
     StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
     QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
-                             TripSheetArchive::overwrite(p, 2, sheet(u"new"_s)));
+                             TripSheetArchive::overwrite(p, 2, next));
     QVERIFY(Fixtures::readAll(p) != before); // half new, half old, until put back
     QVERIFY(QFile::exists(p + u".jnl"_s));
 
@@ -431,6 +476,327 @@ void TestRecordFile::unfinishedSaveIsPutBackByAnyOperation()
     }
     QCOMPARE(Fixtures::readAll(p), before);
     QVERIFY(!QFile::exists(p + u".jnl"_s));
+}
+
+void TestRecordFile::journalBroughtBackAfterASaveDoesNotUndoIt_data()
+{
+    QTest::addColumn<int>("partial");     // bytes of an incomplete record at the end
+    QTest::addColumn<qint64>("position"); // 0: an append
+    QTest::addColumn<int>("operation");
+    QTest::newRow("overwrite, then a read") << 0 << qint64(2) << 1;
+    QTest::newRow("overwrite, then a save elsewhere") << 0 << qint64(2) << 3;
+    QTest::newRow("append, then a count") << 0 << qint64(0) << 0;
+    QTest::newRow("append over an incomplete record, then a scan") << 700 << qint64(0) << 2;
+}
+
+// A power cut soon after a save returned can bring its journal back: its
+// removal had not reached the disk. The save stands all the same.
+void TestRecordFile::journalBroughtBackAfterASaveDoesNotUndoIt()
+{
+    QFETCH(int, partial);
+    QFETCH(qint64, position);
+    QFETCH(int, operation);
+    const QString p = path(u"2024.fdm"_s);
+    const QString journal = p + u".jnl"_s;
+    for (int i = 1; i <= 3; ++i)
+        TripSheetArchive::append(p, sheet(QString::number(i)));
+    if (partial > 0) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(partial, 'z'));
+    }
+    TripSheetRecord saved = sheet(u"saved"_s);
+    saved.setText(u"KmPercorsi", QString(20, u'7'));
+
+    // The state a power cut leaves: the record on the disk, its journal too.
+    StorageFaults::arm(StorageFaults::Stage::RemoveJournal, 0, StorageFaults::Effect::Crash);
+    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
+                             position ? TripSheetArchive::overwrite(p, position, saved)
+                                      : void(TripSheetArchive::append(p, saved)));
+    StorageFaults::disarm();
+    const QByteArray journalBytes = Fixtures::readAll(journal);
+    QVERIFY(!journalBytes.isEmpty());
+    QCOMPARE(TripSheetArchive::count(p), position ? 3 : 4);
+    QVERIFY(!QFile::exists(journal));
+    const QByteArray afterSave = Fixtures::readAll(p);
+
+    // The same journal again, beside the saved record.
+    Fixtures::writeAll(journal, journalBytes);
+    const qint64 at = position ? position : 4;
+    switch (operation) {
+    case 0:
+        QCOMPARE(TripSheetArchive::count(p), 4);
+        break;
+    case 1:
+        QCOMPARE(TripSheetArchive::read(p, at).text(u"NumFoglio"), u"saved"_s);
+        break;
+    case 2:
+        TripSheetArchive::scan(p, [](qint64, const TripSheetRecord&) { return true; });
+        break;
+    case 3:
+        TripSheetArchive::overwrite(p, 1, sheet(u"1"_s));
+        break;
+    }
+    QCOMPARE(Fixtures::readAll(p), afterSave);
+    QCOMPARE(TripSheetArchive::read(p, at).text(u"KmPercorsi"), QString(20, u'7'));
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(!QFile::exists(journal + u".scartato"_s));
+}
+
+void TestRecordFile::journalThatDoesNotBelongLeavesTheFileAlone_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("stale, beside an archive restored from a backup") << 0;
+    QTest::newRow("from another archive of the same size") << 1;
+    QTest::newRow("from the driver registry") << 2;
+    QTest::newRow("old size beyond the file") << 3;
+    QTest::newRow("old size of 1 TiB") << 4;
+    QTest::newRow("offset not on a record boundary") << 5;
+    QTest::newRow("offset beyond any file") << 6;
+    QTest::newRow("old bytes shorter than the record") << 7;
+    QTest::newRow("not a journal at all") << 8;
+}
+
+// A journal that cannot belong to the file as it is now is never applied:
+// the file is left to the byte, the journal kept aside under a name of its
+// own (never deleted: it may tell what happened), and saves go on.
+void TestRecordFile::journalThatDoesNotBelongLeavesTheFileAlone()
+{
+    QFETCH(int, kind);
+    const QString p = path(u"2024.fdm"_s);
+    const QString journal = p + u".jnl"_s;
+    constexpr int Size = 3373;
+
+    // A real journal, from a save into another file cut short.
+    auto cutShortJournal = [&](const QString& other, auto save) {
+        save(other);
+        StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
+        try {
+            save(other);
+        } catch (const StorageFaults::SimulatedCrash&) {
+        }
+        StorageFaults::disarm();
+        return Fixtures::readAll(other + u".jnl"_s);
+    };
+    auto crafted = [](std::int64_t offset, std::int64_t oldSize, int oldLength) {
+        Journal::Entry e;
+        e.offset = offset;
+        e.oldSize = oldSize;
+        e.oldBytes.assign(std::size_t(oldLength), 'o');
+        e.newBytes.assign(std::size_t(Size), 'n');
+        const std::vector<char> bytes = Journal::encode(e);
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    };
+
+    QByteArray foreign;
+    switch (kind) {
+    case 0: {
+        // The journal of an append to a 3-sheet archive; the archive was
+        // then restored from a backup of 103 sheets.
+        for (int i = 1; i <= 3; ++i)
+            TripSheetArchive::append(p, sheet(QString::number(i)));
+        StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
+        QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
+                                 TripSheetArchive::append(p, sheet(u"4"_s)));
+        StorageFaults::disarm();
+        foreign = Fixtures::readAll(journal);
+        QFile::remove(journal);
+        QByteArray restored;
+        for (int i = 1; i <= 103; ++i) {
+            const TripSheetRecord r = sheet(QString::number(i));
+            restored.append(r.data(), r.size());
+        }
+        Fixtures::writeAll(p, restored);
+        break;
+    }
+    case 1: {
+        const QString other = path(u"2023.fdm"_s);
+        for (int i = 1; i <= 3; ++i)
+            TripSheetArchive::append(other, sheet(u"altro"_s));
+        foreign = cutShortJournal(other, [](const QString& f) {
+            TripSheetRecord r = sheet(u"altro 2"_s);
+            r.setText(u"KmPercorsi", QString(20, u'5'));
+            TripSheetArchive::overwrite(f, 2, r);
+        });
+        break;
+    }
+    case 2: {
+        foreign = cutShortJournal(path(u"Conducenti.pro"_s), [](const QString& f) {
+            DriverRecord d;
+            d.setText(u"Conducente", u"Bianchi");
+            DriverRegistry::append(f, d);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    if (kind != 0) {
+        for (int i = 1; i <= 3; ++i)
+            TripSheetArchive::append(p, sheet(QString::number(i)));
+    }
+    switch (kind) {
+    case 3:
+        foreign = crafted(3 * Size, 1000 * qint64(Size), 0);
+        break;
+    case 4:
+        foreign = crafted(3 * Size, qint64(1) << 40, Size);
+        break;
+    case 5:
+        foreign = crafted(100, 3 * Size, Size);
+        break;
+    case 6:
+        foreign = crafted(qint64(1) << 62, 3 * Size, 0);
+        break;
+    case 7:
+        foreign = crafted(Size, 3 * Size, 100);
+        break;
+    case 8:
+        foreign = QByteArray("Appunti: chiamare il meccanico\r\n");
+        break;
+    default:
+        break;
+    }
+    QVERIFY(!foreign.isEmpty());
+    const QByteArray before = Fixtures::readAll(p);
+    const qint64 records = before.size() / Size;
+    Fixtures::writeAll(journal, foreign);
+
+    QCOMPARE(TripSheetArchive::count(p), records);
+    QCOMPARE(TripSheetArchive::read(p, 2).text(u"NumFoglio"), u"2"_s);
+    QCOMPARE(Fixtures::readAll(p), before);
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(Fixtures::readAll(journal + u".scartato"_s), foreign);
+
+    // Saves go on as usual; a second stray journal takes the next name.
+    QCOMPARE(TripSheetArchive::append(p, sheet(u"dopo"_s)), records + 1);
+    Fixtures::writeAll(journal, foreign);
+    TripSheetArchive::overwrite(p, 1, sheet(u"primo"_s));
+    QCOMPARE(TripSheetArchive::count(p), records + 1);
+    QCOMPARE(Fixtures::readAll(journal + u".scartato2"_s), foreign);
+    QCOMPARE(Fixtures::readAll(p).mid(Size, qsizetype(records - 1) * Size),
+             before.mid(Size, qsizetype(records - 1) * Size));
+}
+
+void TestRecordFile::unfinishedSaveIsReadWhereItCannotBePutBack_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder"); // else the archive is read-only
+    QTest::newRow("read-only archive") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+// Where this workstation may not write, a save cut short by another one is
+// read as it was before that save, and nothing fails but a save, which says
+// what to do.
+void TestRecordFile::unfinishedSaveIsReadWhereItCannotBePutBack()
+{
+    QFETCH(bool, readOnlyFolder);
+#ifdef Q_OS_UNIX
+    if (readOnlyFolder && ::geteuid() == 0)
+        QSKIP("the administrator may write in any folder");
+#endif
+    const QString folder = path(u"past"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString p = folder + u"/2020.fdm"_s;
+    const QByteArray before = threeSheetsAndASaveCutShort(p);
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, readOnly | QFile::ExeOwner));
+    else
+        QVERIFY(QFile::setPermissions(p, readOnly));
+
+    QCOMPARE(TripSheetArchive::count(p), 3);
+    QCOMPARE(TripSheetArchive::read(p, 2).text(u"NumFoglio"), u"2"_s);
+    QByteArray scanned;
+    TripSheetArchive::scan(p, [&](qint64, const TripSheetRecord& r) {
+        scanned.append(r.data(), r.size());
+        return true;
+    });
+    QCOMPARE(scanned, before);
+    RecordFile inspected(p, 3373, RecordFile::Mode::Inspect);
+    QVERIFY(inspected.unfinishedSave());
+    std::vector<char> all(3 * 3373);
+    QCOMPARE(inspected.readBlock(all.data(), 3), 3);
+    QCOMPARE(QByteArray(all.data(), qsizetype(all.size())), before);
+
+    try {
+        TripSheetArchive::overwrite(p, 1, sheet(u"x"_s));
+        QFAIL("a save where the journal cannot be settled succeeded");
+    } catch (const StorageError& e) {
+        if (readOnlyFolder) {
+            QCOMPARE(e.file(), p + u".jnl"_s);
+            QVERIFY2(
+                e.reason().startsWith(u"un salvataggio interrotto non può essere completato: "_s),
+                qPrintable(e.reason()));
+        }
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    // Once it may, the next operation puts the record back on the disk.
+    QCOMPARE(TripSheetArchive::count(p), 3);
+    QCOMPARE(Fixtures::readAll(p), before);
+    QVERIFY(!QFile::exists(p + u".jnl"_s));
+}
+
+void TestRecordFile::unreadableJournalIsNamedInTheError()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0)
+        QSKIP("the administrator reads any file");
+#endif
+    const QString p = path(u"2024.fdm"_s);
+    threeSheetsAndASaveCutShort(p);
+    const QString journal = p + u".jnl"_s;
+    QVERIFY(QFile::setPermissions(journal, QFileDevice::Permissions()));
+    for (int operation = 0; operation < 2; ++operation) {
+        try {
+            if (operation == 0)
+                TripSheetArchive::read(p, 2);
+            else
+                TripSheetArchive::overwrite(p, 2, sheet(u"x"_s));
+            QFAIL("a record that may be half written was used");
+        } catch (const StorageError& e) {
+            QCOMPARE(e.file(), journal);
+            QVERIFY(
+                e.reason().startsWith(u"un salvataggio interrotto non può essere completato: "_s));
+        }
+    }
+    QFile::setPermissions(journal, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(TripSheetArchive::read(p, 2).text(u"NumFoglio"), u"2"_s);
+}
+
+void TestRecordFile::linkAtTheJournalIsNeverFollowed_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("dangling link") << true;
+    QTest::newRow("link to another file") << false;
+}
+
+// A link planted where the journal goes never makes a save write elsewhere.
+void TestRecordFile::linkAtTheJournalIsNeverFollowed()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, dangling);
+    const QString p = path(u"2024.fdm"_s);
+    const QString journal = p + u".jnl"_s;
+    const QString target = path(u"altrove.txt"_s);
+    TripSheetArchive::append(p, sheet(u"1"_s));
+    if (!dangling)
+        Fixtures::writeAll(target, "da non toccare");
+    QVERIFY(QFile::link(target, journal));
+
+    QCOMPARE(TripSheetArchive::append(p, sheet(u"2"_s)), 2);
+    TripSheetArchive::overwrite(p, 1, sheet(u"uno"_s));
+    QCOMPARE(TripSheetArchive::read(p, 1).text(u"NumFoglio"), u"uno"_s);
+    if (dangling)
+        QVERIFY(!QFile::exists(target));
+    else
+        QCOMPARE(Fixtures::readAll(target), QByteArray("da non toccare"));
+    QVERIFY(!QFileInfo(journal).isSymLink());
+    QVERIFY(QFileInfo(journal + u".scartato"_s).isSymLink());
+#else
+    QSKIP("links are made by the administrator only");
+#endif
 }
 
 // The visitor of a scan may take its time, or save into the same file: the
