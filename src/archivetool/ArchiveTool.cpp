@@ -2,6 +2,7 @@
 
 #include "DriverCard.h"
 #include "DriverRecord.h"
+#include "Journal.h"
 #include "RecordFile.h"
 #include "ReportError.h"
 #include "ReportRender.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -105,6 +107,83 @@ template <class Visit> void eachRecord(RecordFile& file, const RecordLayout& lay
     }
 }
 
+// An unfinished save is read as the program reads it: the record as it
+// was before that save, which the program's next operation puts back.
+void warnOfUnfinishedSave(const RecordFile& file, const NativeFile::Path& path, std::FILE* err)
+{
+    if (file.unfinishedSave())
+        print(err, QStringLiteral("%1: attenzione: un salvataggio non è finito (il suo diario "
+                                  "%2 è ancora lì); il record che scriveva è letto com'era prima "
+                                  "di quel salvataggio")
+                       .arg(file.path(), RecordFile::displayPath(RecordFile::journalPath(path))));
+}
+
+// The journal beside the file, and those set aside earlier because they
+// did not belong to it; returns the findings.
+int reportJournals(const RecordFile& file, const NativeFile::Path& path, std::FILE* out)
+{
+    using State = RecordFile::JournalState;
+    const QString journal = RecordFile::displayPath(RecordFile::journalPath(path));
+    int findings = 0;
+    switch (file.journalState()) {
+    case State::None:
+        break;
+    case State::Unfinished:
+        ++findings;
+        print(out, QStringLiteral("salvataggio non finito: il suo diario %1 è ancora lì; i record "
+                                  "sono letti com'erano prima di quel salvataggio, che la "
+                                  "prossima operazione del programma sul file annullerà")
+                       .arg(journal));
+        break;
+    case State::Finished:
+    case State::CutShort:
+        print(out, QStringLiteral("diario %1: resta da un salvataggio già concluso o mai "
+                                  "cominciato; non c'è nulla da rimettere a posto")
+                       .arg(journal));
+        break;
+    case State::Foreign:
+        ++findings;
+        print(out, QStringLiteral("diario estraneo: %1 non appartiene al file com'è ora (lasciato "
+                                  "accanto a un archivio ripristinato, copiato da un altro file); "
+                                  "il programma non lo applicherà e lo metterà da parte")
+                       .arg(journal));
+        break;
+    case State::Unreadable:
+        ++findings;
+        print(out, QStringLiteral("diario illeggibile: %1; un salvataggio può essere rimasto a "
+                                  "metà: serve il permesso di leggerlo")
+                       .arg(journal));
+        break;
+    }
+    const QFileInfo info(journal);
+    const QString prefix = info.fileName() + QLatin1StringView(Journal::SetAsideSuffix);
+    const QStringList aside = info.dir().entryList(
+        {prefix + u'*'}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : aside) {
+        ++findings;
+        print(out, QStringLiteral("diario messo da parte: %1 non apparteneva al file e non è "
+                                  "stato applicato; può essere esaminato, poi eliminato")
+                       .arg(QDir::toNativeSeparators(info.dir().filePath(name))));
+    }
+    return findings;
+}
+
+// The tool never changes a record file: an OUT that is the file read (the
+// same name, a link to it, another name of it) is refused before anything.
+void refuseOutOverInput(const NativeFile::Path& path, const NativeFile::Path& out)
+{
+    bool same = false;
+    const NativeFile::Error e = NativeFile::sameFile(path, out, same);
+    if (same || path == out)
+        throw StorageError(RecordFile::displayPath(out),
+                           QStringLiteral("non scritto: è il file da leggere (%1), che lo "
+                                          "strumento non cambia mai")
+                               .arg(RecordFile::displayPath(path)));
+    if (e.failed())
+        throw StorageError(RecordFile::displayPath(out),
+                           QStringLiteral("non scritto: %1").arg(QString::fromStdString(e.text)));
+}
+
 int dump(const NativeFile::Path& path, std::FILE* out)
 {
     const RecordLayout& layout = layoutFor(path);
@@ -140,28 +219,22 @@ int check(const NativeFile::Path& path, std::FILE* out)
     const RecordLayout& layout = layoutFor(path);
     RecordFile file(path, layout.size, RecordFile::Mode::Inspect);
     int findings = 0;
-    print(out, QStringLiteral("%1: %2 whole records of %3 bytes")
+    print(out, QStringLiteral("%1: %2 record completi di %3 byte")
                    .arg(file.path())
                    .arg(file.count())
                    .arg(layout.size));
     if (const qint64 partial = file.trailingBytes()) {
         ++findings;
-        print(out, QStringLiteral("trailing partial record: %1 bytes").arg(partial));
+        print(out, QStringLiteral("record incompleto in fondo: %1 byte").arg(partial));
     }
-    if (file.unfinishedSave()) {
-        ++findings;
-        print(out, QStringLiteral("unfinished save: its journal %1 is still there; the record it "
-                                  "was writing may be half written until the program's next "
-                                  "operation on the file puts it back")
-                       .arg(RecordFile::displayPath(RecordFile::journalPath(path))));
-    }
+    findings += reportJournals(file, path, out);
     eachRecord(file, layout, [&](qint64 position, const Record& record) {
         for (std::size_t i = 0; i < layout.fields.size(); ++i) {
             const FieldSpec& f = layout.fields[i];
             const int stored = record.storedLength(int(i));
             if (stored > f.capacity) {
                 ++findings;
-                print(out, QStringLiteral("record %1, field %2: length %3 exceeds capacity %4")
+                print(out, QStringLiteral("record %1, campo %2: lunghezza %3 oltre la capienza %4")
                                .arg(position)
                                .arg(f.latin1Name())
                                .arg(stored)
@@ -171,14 +244,16 @@ int check(const NativeFile::Path& path, std::FILE* out)
         // Such as the zero-filled record a crash can leave on some file systems.
         if (everyRequiredFieldEmpty(layout, record)) {
             ++findings;
-            print(out, QStringLiteral("record %1: suspicious, every required field is empty (the "
-                                      "program never saves such a record)")
-                           .arg(position));
+            print(out,
+                  QStringLiteral("record %1: sospetto, tutti i campi obbligatori sono vuoti (il "
+                                 "programma non salva mai un record così)")
+                      .arg(position));
         }
         checkOutput(out);
     });
-    print(out, findings == 0 ? QStringLiteral("no problems found")
-                             : QStringLiteral("%1 problems found").arg(findings));
+    print(out, findings == 0   ? QStringLiteral("nessun problema trovato")
+               : findings == 1 ? QStringLiteral("1 problema trovato")
+                               : QStringLiteral("%1 problemi trovati").arg(findings));
     return findings == 0 ? 0 : 1;
 }
 
@@ -190,10 +265,10 @@ void checkTarget(const NativeFile::Path& out)
     const NativeFile::Error e = existing.open(out, NativeFile::Open::ReadExisting);
     if (e.kind == NativeFile::Error::NotRegular)
         throw StorageError(RecordFile::displayPath(out),
-                           QStringLiteral("not written: it is not a regular file"));
+                           QStringLiteral("non scritto: non è un file normale"));
     if (!e.failed() && !existing.writable())
         throw StorageError(RecordFile::displayPath(out),
-                           QStringLiteral("not written: the file is read-only"));
+                           QStringLiteral("non scritto: il file è di sola lettura"));
 }
 
 // OUT is written whole beside itself, then put in its place in one step:
@@ -233,14 +308,15 @@ void writeReplacing(const NativeFile::Path& out,
     if (e.failed()) {
         NativeFile::remove(temp);
         throw StorageError(RecordFile::displayPath(out),
-                           QStringLiteral("not written, any earlier file left as it was: %1")
+                           QStringLiteral("non scritto, un file precedente è rimasto com'era: %1")
                                .arg(QString::fromStdString(e.text)));
     }
     NativeFile::syncFolderOf(out);
 }
 
-int exportTo(const NativeFile::Path& path, const NativeFile::Path& out)
+int exportTo(const NativeFile::Path& path, const NativeFile::Path& out, std::FILE* err)
 {
+    refuseOutOverInput(path, out);
     const SpreadsheetExport::Kind& kind =
         isDriverRegistry(path) ? SpreadsheetExport::drivers() : SpreadsheetExport::tripSheets();
     // The whole file is read before OUT is touched: a file that cannot be
@@ -249,6 +325,7 @@ int exportTo(const NativeFile::Path& path, const NativeFile::Path& out)
     {
         RecordFile file(path, kind.records.size, RecordFile::Mode::Inspect);
         SpreadsheetExport::load(file, kind, table);
+        warnOfUnfinishedSave(file, path, err);
     }
     writeReplacing(out, [&](const SpreadsheetExport::Sink& sink) {
         SpreadsheetExport::write(kind, table, sink);
@@ -268,8 +345,8 @@ qint64 positionFrom(const NativeFile::Path& file, const NativeFile::Path& arg)
     const qint64 position = digits ? text.toLongLong(&ok) : 0;
     if (!ok || position < 1)
         throw StorageError(RecordFile::displayPath(file),
-                           QStringLiteral("\"%1\" is not a record position: positions are whole "
-                                          "numbers from 1, the first record")
+                           QStringLiteral("\"%1\" non è la posizione di un record: le posizioni "
+                                          "sono numeri interi da 1, il primo record")
                                .arg(text));
     return position;
 }
@@ -309,19 +386,20 @@ ControlTexts controlsOf(const Record& record, const RecordLayout& layout, bool d
 int pdfOf(const NativeFile::Path& path, const NativeFile::Path& positionArg,
           const NativeFile::Path& out, std::FILE* err)
 {
+    refuseOutOverInput(path, out);
     const qint64 position = positionFrom(path, positionArg);
     // Fonts are measured and embedded through Qt Gui.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw StorageError(RecordFile::displayPath(out),
-                           QStringLiteral("not written: drawing a PDF needs the graphical "
-                                          "application, which was not started"));
+                           QStringLiteral("non scritto: per disegnare un PDF serve "
+                                          "l'applicazione grafica, che non è stata avviata"));
     const QString outName = RecordFile::displayPath(out);
 #ifndef _WIN32
     // QSaveFile takes a Qt name: one that does not name the same bytes would
     // write somewhere else.
     if (RecordFile::nativePath(outName) != out)
-        throw StorageError(outName, QStringLiteral("not written: a PDF is written only under a "
-                                                   "name in the system's encoding"));
+        throw StorageError(outName, QStringLiteral("non scritto: un PDF si scrive solo con un nome "
+                                                   "nella codifica del sistema"));
 #endif
 
     const bool driver = isDriverRegistry(path);
@@ -339,13 +417,10 @@ int pdfOf(const NativeFile::Path& path, const NativeFile::Path& positionArg,
         }
         if (read != 1)
             throw StorageError(file.path(),
-                               QStringLiteral("there is no record %1: the file holds %2 records")
+                               QStringLiteral("non c'è il record %1: il file ne contiene %2")
                                    .arg(position)
                                    .arg(count));
-        if (file.unfinishedSave())
-            print(err, QStringLiteral("%1: warning: a save did not finish (its journal is still "
-                                      "there); the record it was writing may be half written")
-                           .arg(file.path()));
+        warnOfUnfinishedSave(file, path, err);
     }
 
     checkTarget(out);
@@ -372,22 +447,23 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
     const bool pdf = is(0, "pdf");
     const std::size_t wanted = pdf ? 4 : exporting ? 3 : 2;
     if (args.size() != wanted || (!pdf && !exporting && !is(0, "dump") && !is(0, "check"))) {
-        print(err, QStringLiteral("usage: velandra-archive dump FILE\n"
-                                  "       velandra-archive check FILE\n"
-                                  "       velandra-archive export FILE OUT.xls\n"
-                                  "       velandra-archive pdf FILE POSITION OUT.pdf\n"
-                                  "A file ending in .pro is read as the driver registry, any "
-                                  "other as a trip-sheet archive. The file is only read; export "
-                                  "writes OUT.xls as the program's export window does, and "
-                                  "leaves it as it was when it cannot write it whole. pdf "
-                                  "writes the record at POSITION (1 is the first) as the "
-                                  "program prints it, the trip sheet or the driver card, in "
-                                  "the same way."));
+        print(err, QStringLiteral("uso: velandra-archive dump FILE\n"
+                                  "     velandra-archive check FILE\n"
+                                  "     velandra-archive export FILE OUT.xls\n"
+                                  "     velandra-archive pdf FILE POSIZIONE OUT.pdf\n"
+                                  "Un file che finisce in .pro si legge come anagrafica dei "
+                                  "conducenti, ogni altro come archivio di fogli di marcia. Il "
+                                  "file è soltanto letto; export scrive OUT.xls come la finestra "
+                                  "di esportazione del programma, e lo lascia com'era quando non "
+                                  "può scriverlo intero. pdf scrive il record alla POSIZIONE (1 "
+                                  "è il primo) come lo stampa il programma, il foglio di marcia "
+                                  "o la scheda del conducente, allo stesso modo. OUT non può "
+                                  "essere il file letto."));
         return 2;
     }
     try {
         const int code = pdf             ? pdfOf(args[1], args[2], args[3], err)
-                         : exporting     ? exportTo(args[1], args[2])
+                         : exporting     ? exportTo(args[1], args[2], err)
                          : is(0, "dump") ? dump(args[1], out)
                                          : check(args[1], out);
         if (std::fflush(out) != 0 || std::ferror(out))
@@ -400,7 +476,7 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
         print(err, e.message());
         return 2;
     } catch (const LostOutput& lost) {
-        print(err, QStringLiteral("velandra-archive: the output could not be written: %1")
+        print(err, QStringLiteral("velandra-archive: l'uscita non può essere scritta: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(lost.error))));
         return 2;
     }

@@ -4,11 +4,28 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+namespace {
+
+// Qt's own notes about the session it runs in (no runtime folder on a
+// server, a missing font setting) are not the tool's to report, and not in
+// the tool's language; its failures still are.
+void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", text.constData());
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(quietQtNotes);
     // Drawing a PDF measures and embeds fonts, which takes Qt Gui; on a
     // server without a display it runs on the offscreen platform. The other
     // commands need no more than the core.

@@ -599,7 +599,7 @@ void save(const QString& path, const Kind& kind, const CellTable& table)
     // Windows refuses the replacement itself.
     const QFileInfo target(path);
     if (target.exists() && (!target.isFile() || RecordFile::markedReadOnly(path)))
-        throw StorageError(path, QStringLiteral("the file is read-only or not a file"));
+        throw StorageError(path, QStringLiteral("il file è di sola lettura o non è un file"));
 
     QSaveFile file(path);
     // Never write over the old file in place: a failure must leave it whole.

@@ -373,15 +373,15 @@ void write(const QString& path, QStringView section, QStringView key, QStringVie
         // The write bits are asked too: a read-only file stays read-only even
         // for an administrator, as the attribute does on Windows.
         if (!QFileInfo(path).isWritable() || RecordFile::markedReadOnly(path))
-            throw StorageError(path, QStringLiteral("the file is read-only"));
+            throw StorageError(path, QStringLiteral("il file è di sola lettura"));
         QByteArray bytes;
         if (const QString reason = readWhole(path, bytes); !reason.isEmpty())
             throw StorageError(path, reason);
         doc = parse(bytes);
         if (!doc.exact)
             throw StorageError(path,
-                               QStringLiteral("the file's text is not valid in its own "
-                                              "encoding and cannot be written back as it is"));
+                               QStringLiteral("il testo del file non è valido nella sua "
+                                              "codifica e non può essere riscritto così com'è"));
     }
 
     const QString entry = key.toString() + u'=' + singleLine(value) + Crlf;

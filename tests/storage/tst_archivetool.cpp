@@ -2,6 +2,7 @@
 #include "ArchiveTool.h"
 #include "DriverRegistry.h"
 #include "Fixtures.h"
+#include "Journal.h"
 #include "RecordFile.h"
 #include "StorageFaults.h"
 #include "TripSheetArchive.h"
@@ -20,6 +21,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -50,6 +52,12 @@ private Q_SLOTS:
     void pdfLeavesAnUnwritableOutAlone();
     void pdfNeedsTheGraphicalApplication();
     void pdfWarnsOfAnUnfinishedSaveAndLeavesIt();
+    void exportSetsAnUnfinishedSaveAside();
+    void outThatIsTheInputIsRefused_data();
+    void outThatIsTheInputIsRefused();
+    void checkReportsJournalsThatDoNotBelong();
+    void messagesAreItalian_data();
+    void messagesAreItalian();
 
 private:
     using Result = Fixtures::Run;
@@ -63,6 +71,10 @@ private:
     // second record holds the given "Field=text" pairs.
     QString makeRecords(const QString& name, const QStringList& second) const;
     QStringList entries() const { return Fixtures::entries(m_dir->path()); }
+    // The sheets of makeRecords, the second numbered 2468, and a save of
+    // sheet 9753 over it cut short by a crash after 100 bytes.
+    QString archiveWithASaveCutShort();
+    static QString pdfText(const QString& pdf);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -94,6 +106,30 @@ QString TestArchiveTool::makeRecords(const QString& name, const QStringList& sec
             TripSheetArchive::append(path, static_cast<const TripSheetRecord&>(r));
     }
     return path;
+}
+
+QString TestArchiveTool::archiveWithASaveCutShort()
+{
+    const QString path = makeRecords(u"2024.fdm"_s, {u"NumFoglio=2468"_s});
+    TripSheetRecord r;
+    r.setText(u"NumFoglio", u"9753");
+    r.setText(u"KmPercorsi", QString(20, u'8')); // beyond the cut
+    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 100, StorageFaults::Effect::Crash);
+    try {
+        TripSheetArchive::overwrite(path, 2, r);
+    } catch (const StorageFaults::SimulatedCrash&) {
+    }
+    StorageFaults::disarm();
+    return path;
+}
+
+QString TestArchiveTool::pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {pdf, u"-"_s});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 void TestArchiveTool::init()
@@ -149,7 +185,7 @@ void TestArchiveTool::checkOfASoundFilePasses()
     TripSheetArchive::append(path, r);
     const Result res = run({u"check"_s, path});
     QCOMPARE(res.exitCode, 0);
-    QVERIFY(res.out.contains("1 whole records"));
+    QVERIFY(res.out.contains("1 record completi"));
 }
 
 void TestArchiveTool::checkReportsDamage()
@@ -165,10 +201,10 @@ void TestArchiveTool::checkReportsDamage()
 
     const Result res = run({u"check"_s, path});
     QCOMPARE(res.exitCode, 1);
-    QVERIFY(res.out.contains("2 whole records"));
-    QVERIFY(res.out.contains("trailing partial record: 100 bytes"));
-    QVERIFY(res.out.contains("record 1, field NumFoglio: length 25 exceeds capacity 20"));
-    QVERIFY(res.out.contains("record 1, field KmPartenza: length 200 exceeds capacity 12"));
+    QVERIFY(res.out.contains("2 record completi"));
+    QVERIFY(res.out.contains("record incompleto in fondo: 100 byte"));
+    QVERIFY(res.out.contains("record 1, campo NumFoglio: lunghezza 25 oltre la capienza 20"));
+    QVERIFY(res.out.contains("record 1, campo KmPartenza: lunghezza 200 oltre la capienza 12"));
     QCOMPARE(Fixtures::readAll(path), bytes); // looking changes nothing
 
     // The dump still reads the damaged record, cut to the capacity.
@@ -231,7 +267,7 @@ void TestArchiveTool::refusesWhatIsNotARegularFile()
         const Result res = run({command, path});
         QCOMPARE(res.exitCode, 2);
         QVERIFY(!res.err.isEmpty());
-        QVERIFY(!res.out.contains("whole records"));
+        QVERIFY(!res.out.contains("record completi"));
     }
 }
 
@@ -247,7 +283,7 @@ void TestArchiveTool::lostOutputIsAFailure()
         p.start(QStringLiteral(ARCHIVE_TOOL), {command, path});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("output could not be written"));
+        QVERIFY(p.readAllStandardError().contains("l'uscita non può essere scritta"));
     }
 #else
     QSKIP("needs /dev/full");
@@ -298,10 +334,10 @@ void TestArchiveTool::checkListsRecordsTheProgramCannotHaveSaved()
 
     const Result res = run({u"check"_s, path});
     QCOMPARE(res.exitCode, 1);
-    QVERIFY(!res.out.contains("record 1: suspicious"));
-    QVERIFY(res.out.contains("record 2: suspicious"));
-    QVERIFY(res.out.contains("record 3: suspicious"));
-    QVERIFY(res.out.contains("2 problems found"));
+    QVERIFY(!res.out.contains("record 1: sospetto"));
+    QVERIFY(res.out.contains("record 2: sospetto"));
+    QVERIFY(res.out.contains("record 3: sospetto"));
+    QVERIFY(res.out.contains("2 problemi trovati"));
 
     const QString drivers = m_dir->filePath(u"Conducenti.pro"_s);
     DriverRecord d;
@@ -309,8 +345,8 @@ void TestArchiveTool::checkListsRecordsTheProgramCannotHaveSaved()
     DriverRegistry::append(drivers, d);
     DriverRegistry::append(drivers, DriverRecord());
     const Result reg = run({u"check"_s, drivers});
-    QVERIFY(!reg.out.contains("record 1: suspicious"));
-    QVERIFY(reg.out.contains("record 2: suspicious"));
+    QVERIFY(!reg.out.contains("record 1: sospetto"));
+    QVERIFY(reg.out.contains("record 2: sospetto"));
 }
 
 // The tool looks, it never repairs: a save cut short by a crash is reported
@@ -323,6 +359,7 @@ void TestArchiveTool::checkReportsAnUnfinishedSaveAndLeavesIt()
     TripSheetArchive::append(path, r);
     StorageFaults::arm(StorageFaults::Stage::WriteRecord, 100, StorageFaults::Effect::Crash);
     r.setText(u"NumFoglio", u"2");
+    r.setText(u"KmPercorsi", u"1000"); // beyond the cut
     QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
                              TripSheetArchive::overwrite(path, 1, r));
     const QByteArray file = Fixtures::readAll(path);
@@ -330,7 +367,7 @@ void TestArchiveTool::checkReportsAnUnfinishedSaveAndLeavesIt()
 
     const Result res = run({u"check"_s, path});
     QCOMPARE(res.exitCode, 1);
-    QVERIFY(res.out.contains("unfinished save"));
+    QVERIFY(res.out.contains("salvataggio non finito"));
     QCOMPARE(Fixtures::readAll(path), file);
     QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
 }
@@ -430,26 +467,30 @@ void TestArchiveTool::pdfRefusesBadPositionsAndFiles_data()
     QTest::addColumn<QString>("position");
     QTest::addColumn<QByteArray>("said");
     QTest::newRow("position 0") << u"2024.fdm"_s << u"0"_s
-                                << QByteArray("is not a record position");
+                                << QByteArray("non è la posizione di un record");
     QTest::newRow("beyond the end")
-        << u"2024.fdm"_s << u"4"_s << QByteArray("there is no record 4: the file holds 3 records");
+        << u"2024.fdm"_s << u"4"_s << QByteArray("non c'è il record 4: il file ne contiene 3");
     QTest::newRow("beyond the registry's end")
         << u"Conducenti.pro"_s << u"4"_s
-        << QByteArray("there is no record 4: the file holds 3 records");
+        << QByteArray("non c'è il record 4: il file ne contiene 3");
     QTest::newRow("too large to be a position") << u"Conducenti.pro"_s << u"99999999999999999999"_s
-                                                << QByteArray("is not a record position");
+                                                << QByteArray("non è la posizione di un record");
     QTest::newRow("not a number") << u"2024.fdm"_s << u"due"_s
-                                  << QByteArray("is not a record position");
-    QTest::newRow("negative") << u"2024.fdm"_s << u"-1"_s << QByteArray("is not a record position");
-    QTest::newRow("signed") << u"2024.fdm"_s << u"+1"_s << QByteArray("is not a record position");
+                                  << QByteArray("non è la posizione di un record");
+    QTest::newRow("negative") << u"2024.fdm"_s << u"-1"_s
+                              << QByteArray("non è la posizione di un record");
+    QTest::newRow("signed") << u"2024.fdm"_s << u"+1"_s
+                            << QByteArray("non è la posizione di un record");
     QTest::newRow("fraction") << u"2024.fdm"_s << u"1.0"_s
-                              << QByteArray("is not a record position");
-    QTest::newRow("blanks") << u"2024.fdm"_s << u" 1"_s << QByteArray("is not a record position");
-    QTest::newRow("empty") << u"2024.fdm"_s << QString() << QByteArray("is not a record position");
+                              << QByteArray("non è la posizione di un record");
+    QTest::newRow("blanks") << u"2024.fdm"_s << u" 1"_s
+                            << QByteArray("non è la posizione di un record");
+    QTest::newRow("empty") << u"2024.fdm"_s << QString()
+                           << QByteArray("non è la posizione di un record");
     QTest::newRow("missing file") << u"MISSING"_s << u"1"_s << QByteArray("1999.fdm");
     QTest::newRow("a folder") << u"FOLDER"_s << u"1"_s << QByteArray("2025.fdm");
     QTest::newRow("an empty archive")
-        << u"EMPTY"_s << u"1"_s << QByteArray("there is no record 1: the file holds 0 records");
+        << u"EMPTY"_s << u"1"_s << QByteArray("non c'è il record 1: il file ne contiene 0");
 }
 
 // A mistake on the command line writes nothing: no OUT where there was
@@ -562,31 +603,160 @@ void TestArchiveTool::pdfNeedsTheGraphicalApplication()
     std::rewind(err.get());
     char line[512] = {};
     QVERIFY(std::fgets(line, sizeof line, err.get()) != nullptr);
-    QVERIFY2(QByteArray(line).contains("graphical application"), line);
+    QVERIFY2(QByteArray(line).contains("applicazione grafica"), line);
     QVERIFY(!QFile::exists(pdf));
 }
 
-// The sheet is written as it stands, with a warning that it may be half
-// saved; the journal stays for the program to put the record back.
+// The sheet is written as it was before the save that did not finish, as
+// the program will put it back, with a warning; the files stay as they are.
 void TestArchiveTool::pdfWarnsOfAnUnfinishedSaveAndLeavesIt()
 {
-    const QString path = makeRecords(u"2024.fdm"_s, {u"NumFoglio=2"_s});
-    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 100, StorageFaults::Effect::Crash);
-    TripSheetRecord r;
-    r.setText(u"NumFoglio", u"9");
-    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
-                             TripSheetArchive::overwrite(path, 1, r));
-    StorageFaults::disarm();
+    const QString path = archiveWithASaveCutShort();
     const QByteArray file = Fixtures::readAll(path);
     const QByteArray journal = Fixtures::readAll(path + u".jnl"_s);
     const QString pdf = m_dir->filePath(u"out.pdf"_s);
 
     const Result res = runHeadless({u"pdf"_s, path, u"2"_s, pdf});
     QCOMPARE(res.exitCode, 0);
-    QVERIFY(res.err.contains("a save did not finish"));
-    QVERIFY(Fixtures::readAll(pdf).startsWith("%PDF-"));
+    QVERIFY(res.err.contains("un salvataggio non è finito"));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(u"2468"_s) && !text.contains(u"9753"_s), qPrintable(text));
     QCOMPARE(Fixtures::readAll(path), file);
     QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
+}
+
+void TestArchiveTool::exportSetsAnUnfinishedSaveAside()
+{
+    const QString path = archiveWithASaveCutShort();
+    const QByteArray file = Fixtures::readAll(path);
+    const QByteArray journal = Fixtures::readAll(path + u".jnl"_s);
+    const QString xls = m_dir->filePath(u"out.xls"_s);
+
+    const Result res = run({u"export"_s, path, xls});
+    QCOMPARE(res.exitCode, 0);
+    QVERIFY2(res.err.contains("un salvataggio non è finito"), res.err.constData());
+    const QByteArray written = Fixtures::readAll(xls);
+    QVERIFY(written.contains(">2468</td>"));
+    QVERIFY(!written.contains("9753"));
+    QVERIFY(!written.contains("88888888"));
+    QCOMPARE(Fixtures::readAll(path), file);
+    QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
+}
+
+void TestArchiveTool::outThatIsTheInputIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("out");
+    for (const QString& command : {u"export"_s, u"pdf"_s}) {
+        QTest::addRow("%s to the same name", qPrintable(command)) << command << u"SAME"_s;
+        QTest::addRow("%s to the same file by another way", qPrintable(command))
+            << command << u"DOTDOT"_s;
+#ifdef Q_OS_UNIX
+        QTest::addRow("%s to a link to it", qPrintable(command)) << command << u"LINK"_s;
+        QTest::addRow("%s to another name of it", qPrintable(command)) << command << u"HARD"_s;
+#endif
+    }
+}
+
+// Support staff who swap or repeat a name must not lose the archive.
+void TestArchiveTool::outThatIsTheInputIsRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, out);
+    const QString path = makeRecords(u"2024.fdm"_s, {u"NumFoglio=7"_s});
+    const QByteArray before = Fixtures::readAll(path);
+    if (out == u"SAME") {
+        out = path;
+    } else if (out == u"DOTDOT") {
+        QVERIFY(QDir(m_dir->path()).mkdir(u"sub"_s));
+        out = m_dir->filePath(u"sub/../2024.fdm"_s);
+    } else if (out == u"LINK") {
+        out = m_dir->filePath(u"link.xls"_s);
+        QVERIFY(QFile::link(path, out));
+    } else if (out == u"HARD") {
+#ifdef Q_OS_UNIX
+        out = m_dir->filePath(u"hard.xls"_s);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(out).constData()),
+                 0);
+#endif
+    }
+    const QStringList listing = entries();
+    const Result res =
+        command == u"pdf" ? runHeadless({command, path, u"1"_s, out}) : run({command, path, out});
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY2(res.err.contains("è il file da leggere"), res.err.constData());
+    QCOMPARE(Fixtures::readAll(path), before);
+    QCOMPARE(entries(), listing);
+}
+
+// A journal that does not belong to the archive, then the same journal
+// once the program has set it aside: both are reported, neither touched.
+void TestArchiveTool::checkReportsJournalsThatDoNotBelong()
+{
+    const QString path = makeRecords(u"2024.fdm"_s, {});
+    const QString journal = path + u".jnl"_s;
+    Fixtures::writeAll(journal, "Appunti: chiamare il meccanico\r\n");
+    const QByteArray before = Fixtures::readAll(path);
+
+    Result res = run({u"check"_s, path});
+    QCOMPARE(res.exitCode, 1);
+    QVERIFY2(res.out.contains("diario estraneo"), res.out.constData());
+    QCOMPARE(Fixtures::readAll(journal), QByteArray("Appunti: chiamare il meccanico\r\n"));
+
+    QCOMPARE(TripSheetArchive::count(path), 3); // the program sets it aside
+    res = run({u"check"_s, path});
+    QCOMPARE(res.exitCode, 1);
+    QVERIFY2(res.out.contains("diario messo da parte: " +
+                              QFile::encodeName(QDir::toNativeSeparators(journal)) + ".scartato"),
+             res.out.constData());
+    QVERIFY(!res.out.contains("diario estraneo"));
+    QCOMPARE(Fixtures::readAll(path), before);
+    QCOMPARE(entries(), QStringList({u"2024.fdm"_s, u"2024.fdm.jnl.scartato"_s}));
+}
+
+void TestArchiveTool::messagesAreItalian_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("usage") << QStringList{u"export"_s} << QByteArray("uso: velandra-archive");
+    QTest::newRow("dump of a missing file")
+        << QStringList{u"dump"_s, u"MISSING"_s} << QByteArray("file o cartella inesistente");
+    QTest::newRow("check of a folder")
+        << QStringList{u"check"_s, u"FOLDER"_s} << QByteArray("non è un file normale");
+    QTest::newRow("export of a missing file") << QStringList{u"export"_s, u"MISSING"_s, u"o.xls"_s}
+                                              << QByteArray("file o cartella inesistente");
+    QTest::newRow("export into a folder")
+        << QStringList{u"export"_s, u"ARCHIVE"_s, u"FOLDER"_s} << QByteArray("non scritto");
+    QTest::newRow("export into a missing folder")
+        << QStringList{u"export"_s, u"ARCHIVE"_s, u"no/o.xls"_s}
+        << QByteArray("file o cartella inesistente");
+    QTest::newRow("pdf of a missing file")
+        << QStringList{u"pdf"_s, u"MISSING"_s, u"1"_s, u"o.pdf"_s}
+        << QByteArray("file o cartella inesistente");
+}
+
+// One language for all the tool says, as for the program.
+void TestArchiveTool::messagesAreItalian()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, said);
+    QVERIFY(QDir(m_dir->path()).mkdir(u"cartella"_s));
+    const QString archive = makeRecords(u"2024.fdm"_s, {});
+    for (QString& a : args) {
+        if (a == u"MISSING")
+            a = m_dir->filePath(u"1999.fdm"_s);
+        else if (a == u"FOLDER")
+            a = m_dir->filePath(u"cartella"_s);
+        else if (a == u"ARCHIVE")
+            a = archive;
+        else if (a.contains(u'.'))
+            a = m_dir->filePath(a);
+    }
+    const Result res = args.first() == u"pdf" ? runHeadless(args) : run(args);
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY2(res.err.contains(said), res.err.constData());
+    for (const char* english : {"usage", " not ", " the ", "No such", "Is a directory", "file is"})
+        QVERIFY2(!res.err.contains(english), res.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestArchiveTool)
