@@ -273,6 +273,23 @@ Error File::heldExclusively(std::int64_t offset, bool& held) const
     return {};
 }
 
+Error File::heldByOthers(std::int64_t offset, bool& held) const
+{
+    OVERLAPPED ov = at(offset);
+    if (LockFileEx(handleOf(m_handle), LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0,
+                   &ov)) {
+        OVERLAPPED again = at(offset);
+        UnlockFileEx(handleOf(m_handle), 0, 1, 0, &again);
+        held = false;
+        return {};
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING)
+        return systemError(code);
+    held = true;
+    return {};
+}
+
 bool exists(const Path& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -632,6 +649,15 @@ void File::unlock(std::int64_t offset)
 Error File::heldExclusively(std::int64_t offset, bool& held) const
 {
     struct flock fl = byteRange(offset, F_RDLCK);
+    if (noEintr([&] { return fcntl(m_fd, GetLock, &fl); }) == -1)
+        return lastError();
+    held = fl.l_type != F_UNLCK;
+    return {};
+}
+
+Error File::heldByOthers(std::int64_t offset, bool& held) const
+{
+    struct flock fl = byteRange(offset, F_WRLCK);
     if (noEintr([&] { return fcntl(m_fd, GetLock, &fl); }) == -1)
         return lastError();
     held = fl.l_type != F_UNLCK;

@@ -100,6 +100,9 @@ public:
     void unlock(std::int64_t offset);
     // Whether another handle holds an exclusive lock on that byte.
     Error heldExclusively(std::int64_t offset, bool& held) const;
+    // Whether another handle holds any lock, shared or exclusive, on that
+    // byte (never asked of a byte this handle holds).
+    Error heldByOthers(std::int64_t offset, bool& held) const;
 
 private:
 #ifdef _WIN32

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,22 @@ namespace {
 // it out.
 constexpr std::int64_t DataByte = std::int64_t(1) << 62;
 constexpr std::int64_t TurnByte = DataByte + 1;
+
+// Writers waiting for the turn byte are served oldest first, as near as
+// locks allow without shared memory between workstations: a writer that
+// has waited past each of these marks holds the next seniority byte
+// (shared, so that any number may), and tries for the turn only while no
+// other writer holds a higher one. A newcomer thus never takes the turn
+// from a writer that has waited longer, and no save fails after the
+// longest wait while others keep going through.
+constexpr std::chrono::milliseconds SeniorityMarks[] = {
+    std::chrono::milliseconds(20), std::chrono::milliseconds(100), std::chrono::milliseconds(500),
+    std::chrono::milliseconds(2000)};
+constexpr int Seniorities = int(std::size(SeniorityMarks));
+constexpr std::int64_t seniorityByte(int level)
+{
+    return TurnByte + level; // level 1..Seniorities
+}
 
 std::atomic<std::int64_t> lockWaitMs{5000};
 
@@ -195,7 +212,8 @@ RecordFile::Deadline RecordFile::lockDeadline()
 
 bool RecordFile::retryUntil(const std::function<bool()>& attempt, Deadline deadline)
 {
-    // Short pauses first, as most locks are held for one block read.
+    // Short pauses first, as most locks are held for one block read; never
+    // long ones, so that a waiter is there soon after the lock is free.
     std::int64_t pause = 50;
     for (;;) {
         if (attempt())
@@ -203,7 +221,7 @@ bool RecordFile::retryUntil(const std::function<bool()>& attempt, Deadline deadl
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         NativeFile::sleepMicroseconds(pause);
-        pause = std::min<std::int64_t>(pause * 2, 5000);
+        pause = std::min<std::int64_t>(pause * 2, 2000);
     }
 }
 
@@ -367,18 +385,57 @@ void RecordFile::lockShared()
 
 void RecordFile::lockExclusive(NativeFile::File& file)
 {
-    const auto until = lockDeadline();
-    auto attempt = [&](std::int64_t byte) {
-        return [&file, byte, this] {
-            bool acquired = false;
-            if (Error e = file.tryLock(byte, true, acquired); e.failed())
-                fail(e);
-            return acquired;
-        };
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + lockWait();
+    int level = 0; // the seniority byte held, 0 for none
+    const auto leaveLevel = [&] {
+        if (level > 0)
+            file.unlock(seniorityByte(level));
+        level = 0;
     };
-    if (!retryUntil(attempt(TurnByte), until))
+    const auto takeTurn = [&] {
+        int due = 0;
+        while (due < Seniorities && std::chrono::steady_clock::now() - start >= SeniorityMarks[due])
+            ++due;
+        if (due > level) {
+            bool acquired = false;
+            if (Error e = file.tryLock(seniorityByte(due), false, acquired); e.failed()) {
+                leaveLevel();
+                fail(e);
+            }
+            if (acquired) {
+                leaveLevel();
+                level = due;
+            }
+        }
+        for (int higher = Seniorities; higher > level; --higher) {
+            bool held = false;
+            if (file.heldByOthers(seniorityByte(higher), held).failed() || held)
+                return false; // an older writer goes first
+        }
+        bool acquired = false;
+        if (Error e = file.tryLock(TurnByte, true, acquired); e.failed()) {
+            leaveLevel();
+            fail(e);
+        }
+        return acquired;
+    };
+    const bool got = retryUntil(takeTurn, until);
+    leaveLevel();
+    if (!got)
         fail(busy());
-    if (!retryUntil(attempt(DataByte), until)) {
+    // The readers inside finish their block; new ones wait behind the turn.
+    const bool data = retryUntil(
+        [&] {
+            bool acquired = false;
+            if (Error e = file.tryLock(DataByte, true, acquired); e.failed()) {
+                file.unlock(TurnByte);
+                fail(e);
+            }
+            return acquired;
+        },
+        until);
+    if (!data) {
         file.unlock(TurnByte);
         fail(busy());
     }

@@ -5,6 +5,9 @@
 //   saves FILE              overwrites record 1 and appends, version after
 //                           version, printing "ack V" after each pair
 //   ini FILE TAG COUNT      writes keys "TAG-1".."TAG-COUNT" of one section
+//   turns FILE TAG COUNT    appends as "append" does, going on past a failed
+//                           save; prints "failed N longest MS" at the end
+//   burn FILE               keeps a processor busy until killed
 // Each prints "ready" once it is at work.
 #include "IniFile.h"
 #include "RecordFile.h"
@@ -14,6 +17,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -48,6 +54,9 @@ int main(int argc, char* argv[])
         return 2;
     const QString& command = args[0];
     const QString& file = args[1];
+    if (qEnvironmentVariableIsSet("VELANDRA_LOCK_WAIT_MS"))
+        RecordFile::setLockWait(
+            std::chrono::milliseconds(qEnvironmentVariableIntValue("VELANDRA_LOCK_WAIT_MS")));
     try {
         if (command == u"append" && args.size() == 4) {
             const int count = args[3].toInt();
@@ -74,6 +83,32 @@ int main(int argc, char* argv[])
                 std::printf("ack %d\n", v);
                 std::fflush(stdout);
             }
+        } else if (command == u"turns" && args.size() == 4) {
+            const int count = args[3].toInt();
+            ready();
+            int failed = 0;
+            double longest = 0;
+            for (int i = 1; i <= count; ++i) {
+                TripSheetRecord r;
+                r.setText(u"NumFoglio", args[2] + u'-' + QString::number(i));
+                const auto start = std::chrono::steady_clock::now();
+                try {
+                    TripSheetArchive::append(file, r);
+                } catch (const StorageError& e) {
+                    ++failed;
+                    std::fprintf(stderr, "%s\n", e.what());
+                }
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - start;
+                longest = std::max(longest, took.count());
+            }
+            std::printf("failed %d longest %.1f\n", failed, longest);
+            return failed == 0 ? 0 : 1;
+        } else if (command == u"burn") {
+            ready();
+            std::atomic<unsigned long> n{0};
+            for (;;)
+                n.fetch_add(1, std::memory_order_relaxed);
         } else if (command == u"ini" && args.size() == 4) {
             const int count = args[3].toInt();
             ready();

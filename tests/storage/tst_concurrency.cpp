@@ -27,8 +27,14 @@ namespace {
 class Worker
 {
 public:
-    explicit Worker(const QStringList& args)
+    // lockWait: the longest wait for a lock in the worker, 0 for the usual.
+    explicit Worker(const QStringList& args, int lockWaitMs = 0)
     {
+        if (lockWaitMs > 0) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"VELANDRA_LOCK_WAIT_MS"_s, QString::number(lockWaitMs));
+            m_process.setProcessEnvironment(env);
+        }
         m_process.start(QStringLiteral(STORAGE_WORKER), args);
     }
     ~Worker()
@@ -103,6 +109,8 @@ private Q_SLOTS:
     void waitsForABusyFileAreBounded_data();
     void waitsForABusyFileAreBounded();
     void aSaveGetsItsTurnNextToBusyScanners();
+    void aWaitingSaveIsNotOvertaken();
+    void writersAreServedInTurn();
     void concurrentSettingsWritersKeepEveryKey();
 };
 
@@ -252,6 +260,83 @@ void TestConcurrency::aSaveGetsItsTurnNextToBusyScanners()
     QCOMPARE(a.process().state(), QProcess::Running);
     QCOMPARE(b.process().state(), QProcess::Running);
     QCOMPARE(TripSheetArchive::count(archive), 3020);
+}
+
+// A save that has been waiting for another workstation's lock goes first
+// when the lock is free, ahead of a save that came just before that
+// moment, round after round.
+void TestConcurrency::aWaitingSaveIsNotOvertaken()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"2024.fdm"_s);
+    TripSheetArchive::append(archive, TripSheetRecord());
+    for (int round = 1; round <= 5; ++round) {
+        auto holder = std::make_unique<Worker>(QStringList{u"hold"_s, archive});
+        QVERIFY(holder->waitUntilReady());
+        TripSheetRecord waiting;
+        waiting.setText(u"NumFoglio", u"attesa"_s);
+        bool saved = false;
+        std::thread first([&] {
+            try {
+                TripSheetArchive::append(archive, waiting);
+                saved = true;
+            } catch (const StorageError&) {
+            }
+        });
+        std::this_thread::sleep_for(300ms);
+        Worker newcomer({u"append"_s, archive, u"nuovo"_s, u"1"_s});
+        const bool ready = newcomer.waitUntilReady();
+        std::this_thread::sleep_for(10ms);
+        holder.reset(); // the lock is free
+        first.join();
+        QVERIFY(saved);
+        QVERIFY(ready);
+        QVERIFY(newcomer.process().waitForFinished(30000));
+        QCOMPARE(newcomer.process().exitCode(), 0);
+        const qint64 n = TripSheetArchive::count(archive);
+        QCOMPARE(TripSheetArchive::read(archive, n - 1).text(u"NumFoglio"), u"attesa"_s);
+        QCOMPARE(TripSheetArchive::read(archive, n).text(u"NumFoglio"), u"nuovo-1"_s);
+    }
+}
+
+// Six workstations saving back to back next to two that scan without a
+// pause, on a machine kept busy: no save fails after the wait while the
+// others keep going through. VELANDRA_TURNS sets the saves per workstation;
+// the longest wait of each is printed (a figure, not a limit: a disk that
+// stalls its flushes makes every writer wait alike).
+void TestConcurrency::writersAreServedInTurn()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"2024.fdm"_s);
+    TripSheetArchive::append(archive, TripSheetRecord());
+    const int saves = qEnvironmentVariableIsSet("VELANDRA_TURNS")
+                          ? qEnvironmentVariableIntValue("VELANDRA_TURNS")
+                          : 500;
+    constexpr int Writers = 6;
+
+    std::vector<std::unique_ptr<Worker>> load;
+    for (int i = 0; i < 2; ++i) {
+        load.push_back(std::make_unique<Worker>(QStringList{u"scan"_s, archive}));
+        load.push_back(std::make_unique<Worker>(QStringList{u"burn"_s, archive}));
+    }
+    for (auto& w : load)
+        QVERIFY(w->waitUntilReady());
+    std::vector<std::unique_ptr<Worker>> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.push_back(std::make_unique<Worker>(
+            QStringList{u"turns"_s, archive, u"W%1"_s.arg(w), QString::number(saves)}));
+    QStringList figures;
+    for (auto& w : writers) {
+        QVERIFY(w->process().waitForFinished(600000));
+        const QByteArray said = w->output().trimmed();
+        figures << QString::fromLatin1(said.mid(said.lastIndexOf('\n') + 1));
+        QVERIFY2(w->process().exitCode() == 0,
+                 qPrintable(figures.last() + u": "_s +
+                            QString::fromLocal8Bit(w->process().readAllStandardError())));
+    }
+    qInfo("%d workstations x %d saves next to 2 scanners and 2 busy processors: %s", Writers, saves,
+          qPrintable(figures.join(u"; "_s)));
+    QCOMPARE(TripSheetArchive::count(archive), 1 + Writers * saves);
 }
 
 // The settings file shared by workstations: each one's changes survive the
