@@ -82,6 +82,7 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     titAnno->setFont(Widgets::font(u"Verdana", 20, true));
     m_txtAnno = new QLineEdit(yearBox);
     m_txtAnno->setObjectName(QStringLiteral("txtAnnoPreventivi"));
+    Widgets::singleLine(m_txtAnno);
     m_txtAnno->setFont(Widgets::font(u"Verdana", 14, true));
     m_txtAnno->setMaxLength(4);
     m_txtAnno->setFixedWidth(90);

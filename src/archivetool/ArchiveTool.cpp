@@ -366,8 +366,9 @@ QString driverControl(QLatin1StringView field)
     return QStringLiteral("txt") + field;
 }
 
-// The record as the editor would show it, control by control; a control
-// the editor does not have shows nothing.
+// The record as the editor would show it, control by control (a control
+// character as a blank, as in the editor's one-line fields); a control the
+// editor does not have shows nothing.
 ControlTexts controlsOf(const Record& record, const RecordLayout& layout, bool driver)
 {
     QHash<QString, int> fieldOf;
@@ -379,7 +380,7 @@ ControlTexts controlsOf(const Record& record, const RecordLayout& layout, bool d
     }
     return [&record, fieldOf](const QString& control) {
         const auto it = fieldOf.constFind(control);
-        return it == fieldOf.constEnd() ? QString() : record.text(*it);
+        return it == fieldOf.constEnd() ? QString() : ShortText::oneLine(record.text(*it));
     };
 }
 

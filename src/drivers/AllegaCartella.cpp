@@ -152,6 +152,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget* parent, std::array<QLabel*, 6> e
                                       u"Nome "_s + ordinal + u" file allegato:"_s);
         auto* file = new QLineEdit(box);
         file->setObjectName(QLatin1StringView(numbered("txtFile", i)));
+        Widgets::singleLine(file);
         file->setReadOnly(true);
         file->setFont(Widgets::font(u"Verdana", 10, true));
         auto* cancella = new PictureButton(QLatin1StringView(numbered("imgCancella", i)),
@@ -164,6 +165,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget* parent, std::array<QLabel*, 6> e
                                              u"Descrizione "_s + ordinal + u" file allegato:"_s);
         auto* desc = new QLineEdit(box);
         desc->setObjectName(QLatin1StringView(numbered("txtDesc", i)));
+        Widgets::singleLine(desc);
         desc->setFont(Widgets::font(u"Verdana", 12, true));
         // Only the registry cuts a description, when the entry is saved.
         desc->setMaxLength(std::numeric_limits<int>::max());

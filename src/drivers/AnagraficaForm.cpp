@@ -118,6 +118,7 @@ void TfrmAnagrafica::buildForm(Commands& c)
             e->setFont(editFont);
             e->setFixedHeight(22);
         }
+        Widgets::singleLine(e);
         e->setMaxLength(f.capacity);
     }
     m_chkFerie = new QCheckBox(u"In ferie"_s, panMain);

@@ -68,6 +68,7 @@ CheckDialog::CheckDialog(QWidget* parent, const QString& text, const Look& look)
 
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QLatin1StringView(look.editName));
+    Widgets::singleLine(m_edit);
     m_edit->setFont(Widgets::font(u"Courier New", 20, true));
     // A longer stored text is shown whole: cut, it could pass a check that
     // the stored value fails.

@@ -223,10 +223,18 @@ private:
     {
         return (v - Ones) & ~v & (Ones * 0x80);
     }
+    // A byte below n (n at most 0x80), exactly: a borrow starts only at one.
+    static constexpr std::uint64_t lessThan(std::uint64_t v, unsigned n)
+    {
+        return (v - Ones * n) & ~v & (Ones * 0x80);
+    }
+    // Markup, or a control byte (below 0x20, or 0x7F..0x9F, which also
+    // holds a few common characters such as the euro sign).
     static constexpr bool hasMarkup(std::uint64_t w)
     {
         return (zeroByte(w ^ (Ones * '&')) | zeroByte(w ^ (Ones * '<')) |
-                zeroByte(w ^ (Ones * '>'))) != 0;
+                zeroByte(w ^ (Ones * '>')) | lessThan(w, 0x20) | zeroByte(w ^ (Ones * 0x7F)) |
+                lessThan(w ^ (Ones * 0x80), 0x20)) != 0;
     }
 
     void putUnchecked(std::string_view s)
@@ -273,7 +281,9 @@ private:
             m_at += 4;
             break;
         default:
-            *m_at++ = c;
+            // A cell is one line: a line break or other control character
+            // stored by another program is written as a blank.
+            *m_at++ = ShortText::isControlByte(static_cast<unsigned char>(c)) ? ' ' : c;
         }
     }
 

@@ -106,10 +106,17 @@ private:
         const FieldSpec& f = m_record.layout().fields[std::size_t(field)];
         return ShortText::trimmedBytes(m_record.data() + f.offset, f.capacity);
     }
+    // A line break or other control character stored by another program
+    // shows as a blank: the list's lines are one line each.
     void addBytes(const char* bytes, qsizetype n)
     {
         n = room(n);
-        Cp1252::decodeTo(bytes, n, m_chars.data() + m_size);
+        char16_t* added = m_chars.data() + m_size;
+        Cp1252::decodeTo(bytes, n, added);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (ShortText::isControl(added[i]))
+                added[i] = u' ';
+        }
         m_size += n;
     }
     // Cuts or fills with blanks what was added since start to width.

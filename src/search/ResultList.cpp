@@ -153,6 +153,7 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     s->setContentsMargins(6, 4, 6, 4);
     m_txtTrova = new QLineEdit(sfondo);
     m_txtTrova->setObjectName(u"txtTrova"_s);
+    Widgets::singleLine(m_txtTrova);
     m_txtTrova->setFont(Widgets::font(u"Verdana", 12, true));
     if (setup.drivers)
         s->addWidget(Widgets::focusFrame(sfondo, "effTrova", m_txtTrova), 1);
@@ -332,6 +333,7 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
         cv->addWidget(label);
         auto* edit = new QLineEdit(cell);
         edit->setObjectName(QLatin1StringView(c.control));
+        Widgets::singleLine(edit);
         edit->setFont(Widgets::font(u"Verdana", 12, true));
         edit->setFixedWidth(c.wide ? 664 : 320);
         const QByteArray glow = u"effCampo%1"_s.arg(int(i) + 1, 2, 10, QLatin1Char('0')).toLatin1();

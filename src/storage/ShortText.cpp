@@ -28,6 +28,21 @@ QStringView trimmed(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+bool hasControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+}
+
+QString oneLine(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar& c : out) {
+        if (isControl(c.unicode()))
+            c = QChar(u' ');
+    }
+    return out;
+}
+
 QString asciiUpper(QStringView text)
 {
     QString out = text.toString();

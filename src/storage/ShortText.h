@@ -24,6 +24,24 @@ inline QString trimmedString(QStringView text)
 // "0" to "9" only (an empty text too): other scripts' digits are not digits here.
 bool allDigits(QStringView text);
 
+// Line breaks, tabs and the other control characters have no place in a
+// field of one line: pasted from a text of several lines, or written by
+// another program, each shows, prints and exports as one blank.
+constexpr bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+// The same for a Windows-1252 byte: the C0 controls, DEL, and the five
+// bytes the code page leaves undefined (read as C1 controls).
+constexpr bool isControlByte(unsigned char b)
+{
+    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+bool hasControl(QStringView text);
+// The text with each control character made a blank: as long as the text,
+// so that a cursor keeps its place.
+QString oneLine(QStringView text);
+
 // Stores the trimmed text into field (N + 1 bytes): at most 255 characters are
 // converted, the result is cut to N bytes, the bytes after it are zeroed.
 void store(char* field, int capacity, QStringView text);

@@ -137,6 +137,7 @@ void TfrmFogli::buildForm(Commands& c)
     for (const FieldSpec& f : TripSheetFields::Table) {
         auto* e = new QLineEdit(panMain);
         e->setObjectName(RecordForm::editName(f.latin1Name()));
+        Widgets::singleLine(e);
         e->setMaxLength(f.capacity);
         e->setReadOnly(isReadOnly(f.latin1Name()));
         if (f.latin1Name().startsWith("Km"_L1))

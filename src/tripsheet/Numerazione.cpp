@@ -53,6 +53,7 @@ TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::Fix
     grp->setObjectName(u"grpNumerazione"_s);
     m_txtInizio = new QLineEdit(u"1"_s);
     m_txtInizio->setObjectName(u"txtInizio"_s);
+    Widgets::singleLine(m_txtInizio);
     m_txtInizio->setFont(Widgets::font(u"Verdana", 12, true));
     m_txtInizio->setAlignment(Qt::AlignCenter);
     m_txtInizio->setMaxLength(StartLength);

@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include "ShortText.h"
+
 #include "FocusFrame.h"
 #include "PictureButton.h"
 
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -116,6 +119,7 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1StringView(name));
     e->setEchoMode(QLineEdit::Password);
+    singleLine(e);
     e->setFont(font(u"Verdana", 14, true));
     return e;
 }
@@ -155,6 +159,31 @@ void keepFiltered(QLineEdit* edit, std::function<QString(const QString&)> filter
         edit->setText(filtered);
         edit->setCursorPosition(std::clamp(cursor - leading, 0, int(filtered.size())));
     });
+}
+
+namespace {
+
+// Qt runs the validator on every change of the text, the program's setText
+// included, before the change is shown or signalled.
+class SingleLineValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (ShortText::hasControl(input))
+            input = ShortText::oneLine(input);
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void singleLine(QLineEdit* edit)
+{
+    edit->setValidator(new SingleLineValidator(edit));
+    if (ShortText::hasControl(edit->text()))
+        edit->setText(edit->text());
 }
 
 void showStored(QLineEdit* edit, const QString& text, int maxLength)

@@ -39,6 +39,10 @@ QWidget* focusFrame(QWidget* parent, const char* frameName, QWidget* edit, bool 
 // filter that trims and changes case; the cursor keeps its place among the
 // characters that are left. A text set by the program is left as it is.
 void keepFiltered(QLineEdit* edit, std::function<QString(const QString&)> filter);
+// The edit holds one line whatever enters it, typed, pasted, dropped or
+// set by the program: each line break, tab or other control character
+// becomes one blank, before anyone sees the text.
+void singleLine(QLineEdit* edit);
 // Puts a stored text into an edit whole, shown from its first character.
 // An edit whose usual maximum length is shorter than the text takes the
 // text's length for as long as it holds it: showing a value must never cut

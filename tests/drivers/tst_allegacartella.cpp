@@ -57,6 +57,7 @@ private Q_SLOTS:
     void initTestCase() { initAssets(); }
     void init();
     void cleanup();
+    void everyFieldKeepsOneLine();
 
     void looks();
     void storedValuesShownTrimmed_data();
@@ -580,6 +581,16 @@ void TestAllegaCartella::brokenCopyLeavesNoFile()
     QCOMPARE(last.text, Messages::archiveAccess());
     QCOMPARE(m_platform->messages.size(), replacing ? 2 : 1);
 #endif
+}
+
+void TestAllegaCartella::everyFieldKeepsOneLine()
+{
+    QStringList holding;
+    run([&](QDialog& d) {
+        holding = Gui::editsHoldingControls(&d);
+        d.reject();
+    });
+    QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
 }
 
 QTEST_MAIN(TestAllegaCartella)

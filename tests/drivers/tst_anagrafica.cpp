@@ -67,6 +67,7 @@ class TestAnagrafica : public QObject
 private Q_SLOTS:
     void init();
     void cleanup() { m_app.reset(); }
+    void everyFieldKeepsOneLine();
 
     void showingPresentsAnEmptyEntry();
     void saveNeedsTheRequiredFieldsInOrder_data();
@@ -650,6 +651,13 @@ void TestAnagrafica::attachmentsGoThroughTheDialogAndSave()
     expectMessage(MessageKind::Information, Updated);
     QCOMPARE(DriverRegistry::read(registry(), 1).text(u"Desc02"), u"carta d'identit\u00E0"_s);
     QCOMPARE(DriverRegistry::read(registry(), 1).text(u"File01"), u"patente1.pdf"_s);
+}
+
+void TestAnagrafica::everyFieldKeepsOneLine()
+{
+    open();
+    const QStringList holding = Gui::editsHoldingControls(editor());
+    QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
 }
 
 QTEST_MAIN(TestAnagrafica)

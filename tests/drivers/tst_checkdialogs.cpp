@@ -93,6 +93,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void editKeepsOneLine_data();
+    void editKeepsOneLine();
 
     void looks_data();
     void looks();
@@ -404,6 +406,24 @@ void TestCheckDialogs::closing()
     });
     QVERIFY(!open);
     QCOMPARE(m_platform->messages.size(), 0);
+}
+
+void TestCheckDialogs::editKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"codfisc", "partitaiva", "carta", "iban"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestCheckDialogs::editKeepsOneLine()
+{
+    QFETCH(QString, kind);
+    QStringList holding;
+    run(kind, QString(), [&](QDialog& d) {
+        holding = Gui::editsHoldingControls(&d);
+        d.reject();
+    });
+    QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
 }
 
 QTEST_MAIN(TestCheckDialogs)

@@ -222,6 +222,16 @@ void TestSpreadsheetExport::cellTexts_data()
     QTest::newRow("quotes as they are")
         << u"\"Il Faro\" l'ufficio"_s << QByteArray("\"Il Faro\" l'ufficio");
     QTest::newRow("trimmed") << u" \t Milano  "_s << QByteArray("Milano");
+    // A cell is one line, whatever another program stored.
+    QTest::newRow("line breaks inside")
+        << u"Genova,\r\nPorto Antico"_s << QByteArray("Genova,  Porto Antico");
+    QTest::newRow("tab and other controls in a long cell")
+        << u"Via\tRoma 12\u0001 scala\u007F B"_s << QByteArray("Via Roma 12  scala  B");
+    QTest::newRow("the code page's undefined bytes")
+        << u"A\u0081B\u008DC\u008FD\u0090E\u009DF"_s << QByteArray("A B C D E F");
+    QTest::newRow("euro and dashes beside a line break")
+        << u"\u20AC 12,50 \u2013\r\n\u2014 Cesena \u2122"_s
+        << QByteArray("\x80 12,50 \x96  \x97 Cesena \x99");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 

@@ -213,6 +213,13 @@ void TestResultLines::tripSheetLine_data()
         << u"Foglio n. 7"_s + sp(11) + u"  Data: "_s + sp(10) + u"  Ora: "_s + sp(5) +
                u"  Rossi"_s + sp(20) + u"  Cel. "_s + sp(15) + u"  Mezzo: "_s + sp(25) +
                u"  Targa: AB123CD"_s;
+    QTest::newRow("line breaks stored by another program shown as blanks")
+        << Fields{{u"NumFoglio"_s, u"7"_s},
+                  {u"Conduttore"_s, u"Riga uno\r\nRiga due"_s},
+                  {u"Targa"_s, u"AB\t123\nCD"_s}}
+        << u"Foglio n. 7"_s + sp(11) + u"  Data: "_s + sp(10) + u"  Ora: "_s + sp(5) +
+               u"  Riga uno  Riga due"_s + sp(7) + u"  Cel. "_s + sp(15) + u"  Mezzo: "_s + sp(25) +
+               u"  Targa: AB 123 CD"_s;
     QTest::newRow("empty sheet") << Fields{}
                                  << u"Foglio n. "_s + sp(12) + u"  Data: "_s + sp(10) +
                                         u"  Ora: "_s + sp(5) + u"  "_s + sp(25) + u"  Cel. "_s +

@@ -167,6 +167,8 @@ class TestSearchWindows : public QObject
 private Q_SLOTS:
     void init();
     void cleanup() { m_app.reset(); }
+    void criteriaKeepOneLine_data();
+    void criteriaKeepOneLine();
 
     void windowsAsTheyOpen_data();
     void windowsAsTheyOpen();
@@ -1370,6 +1372,25 @@ void TestSearchWindows::printGetsTheTitleAndTheLines()
     QCOMPARE(printedLines(printed, u"txtTitolo"_s).value(0), title);
     QCOMPARE(printedLines(printed, u"txtRiepilogo"_s), shown);
     QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+void TestSearchWindows::criteriaKeepOneLine_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const Opening& o : Openings)
+        QTest::newRow(qPrintable(QString::fromUtf16(o.window))) << QString::fromUtf16(o.window);
+}
+
+// The criteria and the in-list find hold one line, however they are filled.
+void TestSearchWindows::criteriaKeepOneLine()
+{
+    QFETCH(QString, window);
+    QStringList holding;
+    open(window, [&](QDialog& d) {
+        holding = Gui::editsHoldingControls(&d);
+        d.reject();
+    });
+    QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
 }
 
 QTEST_MAIN(TestSearchWindows)

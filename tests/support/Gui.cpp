@@ -1,7 +1,13 @@
 #include "Gui.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
 
 namespace Gui {
 
@@ -23,6 +29,57 @@ void type(QWidget* control, const QString& text)
             QTest::sendKeyEvent(QTest::Release, control, Qt::Key_unknown, QString(c), {});
         }
     }
+}
+
+void paste(QLineEdit* edit, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void drop(QLineEdit* edit, const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    const QPointF at = QRectF(edit->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &dropped);
+    delete data;
+}
+
+QStringList editsHoldingControls(QWidget* window)
+{
+    // Controls first, so that the shortest edit takes some.
+    const QString lines = QStringLiteral("\r\n\t\x01\x7FGenova,\r\nPorto Antico\nVarco\tEtiopia");
+    const auto holds = [](const QLineEdit* e) {
+        const QString text = e->text();
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    };
+    QStringList found;
+    const QList<QLineEdit*> edits = window->findChildren<QLineEdit*>();
+    for (QLineEdit* e : edits) {
+        const QString before = e->text();
+        bool holding = false;
+        e->setText(lines);
+        holding = holding || holds(e);
+        if (!e->isReadOnly() && e->isEnabled()) {
+            e->clear();
+            paste(e, lines);
+            holding = holding || holds(e);
+            e->clear();
+            drop(e, lines);
+            holding = holding || holds(e);
+        }
+        if (holding)
+            found << e->objectName();
+        e->setText(before);
+    }
+    return found;
 }
 
 void click(QWidget* control)

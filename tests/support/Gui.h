@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QLineEdit;
 
 // Finding and using the controls of a real window by their names.
 namespace Gui {
@@ -20,6 +23,16 @@ template <class T = QWidget> T* find(const QWidget* root, const QString& name)
 // Types the text key by key, as the user would; characters that have no key
 // of their own (accented letters, other scripts) arrive as text.
 void type(QWidget* control, const QString& text);
+
+// Puts the text on the clipboard and pastes it with Ctrl+V over the edit's
+// whole text, as the user does.
+void paste(QLineEdit* edit, const QString& text);
+// Drops the text on the edit, as dragged from another program.
+void drop(QLineEdit* edit, const QString& text);
+// The names of the window's edits that come to hold a line break, a tab or
+// another control character when one is pasted, dropped or set by the
+// program (each edit gets its own text back afterwards).
+QStringList editsHoldingControls(QWidget* window);
 
 // A left click in the middle of the control, as the user makes it.
 void click(QWidget* control);

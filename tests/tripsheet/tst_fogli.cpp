@@ -85,6 +85,9 @@ private Q_SLOTS:
     void longStoredOfficeKeptWhole();
     void undoNeverBringsBackTheSheetBefore_data();
     void undoNeverBringsBackTheSheetBefore();
+    void everyFieldKeepsOneLine();
+    void pastedLineBreaksAreStoredAsBlanks();
+    void storedLineBreaksShowAsBlanksUntilSaved();
 
 private:
     TfrmFogli* editor() { return m_app->windows().fogli(); }
@@ -555,6 +558,57 @@ void TestFogli::longStoredOfficeKeptWhole()
     QCOMPARE(TripSheetArchive::read(archive(), 1).text(u"Ufficio"), office.left(120));
     click("cmdNuovo");
     QCOMPARE(field(u"txtUfficio"_s)->text(), office);
+}
+
+void TestFogli::everyFieldKeepsOneLine()
+{
+    open();
+    const QStringList holding = Gui::editsHoldingControls(editor());
+    QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
+}
+
+// An address copied from an e-mail: its lines become blanks, one each, in
+// the field and in the archive.
+void TestFogli::pastedLineBreaksAreStoredAsBlanks()
+{
+    open();
+    fillRequired();
+    Gui::paste(field(u"txtLuogoPar01"_s), u"Genova,\r\nPorto Antico\nVarco Etiopia"_s);
+    QCOMPARE(field(u"txtLuogoPar01"_s)->text(), u"Genova,  Porto Antico Varco Etiopia"_s);
+    Gui::drop(field(u"txtLuogoArr01"_s), u"Carico\tfragile"_s);
+    QCOMPARE(field(u"txtLuogoArr01"_s)->text(), u"Carico fragile"_s);
+    click("cmdSalva");
+    expectMessage(MessageKind::Information, Inserted);
+    const TripSheetRecord saved = TripSheetArchive::read(archive(), 1);
+    QCOMPARE(saved.text(u"LuogoPar01"), u"Genova,  Porto Antico Varco Etiopia"_s);
+    QCOMPARE(saved.text(u"LuogoArr01"), u"Carico fragile"_s);
+}
+
+// A sheet written by another program with line breaks in a field shows
+// them as blanks; its bytes change only when the user saves it.
+void TestFogli::storedLineBreaksShowAsBlanksUntilSaved()
+{
+    TripSheetRecord r;
+    const std::pair<const char16_t*, const char16_t*> required[] = {
+        {u"NumFoglio", u"7"},         {u"DataApertura", u"04/03/2024"},
+        {u"OraApertura", u"08:00"},   {u"Ufficio", u"Sede di Roma"},
+        {u"Conduttore", u"Rossi"},    {u"TelCel", u"333 1234567"},
+        {u"Veicolo", u"Fiat Ducato"}, {u"Targa", u"AB123CD"},
+    };
+    for (const auto& [name, text] : required)
+        r.setText(QStringView(name), QString::fromUtf16(text));
+    Fixtures::storeRaw(r, u"LuogoArr01"_s, u"Riga uno\r\nRiga due"_s);
+    TripSheetArchive::append(archive(), r);
+    const QByteArray stored = Fixtures::readAll(archive());
+    open();
+    click("cmdPrimo");
+    QCOMPARE(field(u"txtLuogoArr01"_s)->text(), u"Riga uno  Riga due"_s);
+    click("cmdUltimo");
+    QCOMPARE(Fixtures::readAll(archive()), stored);
+
+    click("cmdSalva");
+    expectMessage(MessageKind::Information, Updated);
+    QCOMPARE(TripSheetArchive::read(archive(), 1).text(u"LuogoArr01"), u"Riga uno  Riga due"_s);
 }
 
 QTEST_MAIN(TestFogli)
