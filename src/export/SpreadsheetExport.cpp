@@ -36,6 +36,13 @@ constexpr Column column(const std::array<FieldSpec, N>& table, const char16_t* g
     return c;
 }
 
+// A column whose cells are marked as text.
+constexpr Column asText(Column c)
+{
+    c.text = true;
+    return c;
+}
+
 constexpr bool fieldsExist(std::span<const Column> columns)
 {
     for (const Column& c : columns) {
@@ -55,16 +62,16 @@ constexpr Column T(const char16_t* gridHeader, int gridWidth, const char16_t* he
 
 // Only the first of the eight legs; the refuelling stops only through their totals.
 constexpr std::array<Column, 21> TripSheetColumns = {{
-    T(u"Foglio di Marcia n.", 150, u"Foglio di Marcia n.", 200, {"NumFoglio"}),
+    asText(T(u"Foglio di Marcia n.", 150, u"Foglio di Marcia n.", 200, {"NumFoglio"})),
     T(u"Data apertura", 140, u"Data apertura", 180, {"DataApertura"}),
     T(u"Ora apertura", 130, u"Ora apertura", 180, {"OraApertura"}),
     T(u"Data chiusura", 140, u"Data chiusura", 180, {"DataChiusura"}),
     T(u"Ora chiusura", 130, u"Ora chiusura", 180, {"OraChiusura"}),
     T(u"Ufficio emittente", 250, u"Ufficio emittente", 250, {"Ufficio"}),
     T(u"Conduttore", 250, u"Conduttore", 250, {"Conduttore"}),
-    T(u"Tel. cellulare", 150, u"Tel. cel.", 200, {"TelCel"}),
+    asText(T(u"Tel. cellulare", 150, u"Tel. cel.", 200, {"TelCel"})),
     T(u"Marca e modello veicolo", 250, u"Marca e modello veicolo", 300, {"Veicolo"}),
-    T(u"Targa", 150, u"Targa", 200, {"Targa"}),
+    asText(T(u"Targa", 150, u"Targa", 200, {"Targa"})),
     T(u"Data partenza", 140, u"Data partenza", 180, {"DataPar01"}),
     T(u"Ora partenza", 130, u"Ora partenza", 180, {"OraPar01"}),
     T(u"Km partenza", 150, u"Km partenza", 200, {"KmPar01"}),
@@ -91,23 +98,24 @@ constexpr std::array<Column, 25> DriverColumns = {{
     D(u"Patenti di guida", 250, u"Patenti di guida", 250, {"Patenti"}),
     D(u"Recapito preferenziale", 180, u"Recapito preferenziale", 250, {"Recapito"}),
     D(u"Via / Piazza e numero civico", 250, u"Via e numero civico", 300, {"Via"}),
-    D(u"Citt\u00E0", 250, u"Citt\u00E0", 250, {"Cap", "Citta", "Prov"}),
+    asText(D(u"Citt\u00E0", 250, u"Citt\u00E0", 250, {"Cap", "Citta", "Prov"})),
     D(u"Compensi pattuiti", 250, u"Compensi pattuiti", 250, {"Compensi"}),
-    D(u"Tel. casa", 150, u"Tel. casa", 200, {"TelCasa"}),
-    D(u"Tel. ufficio", 150, u"Tel. ufficio", 200, {"TelUff"}),
-    D(u"Tel. cellulare", 150, u"Tel. cellulare", 200, {"TelCel"}),
+    asText(D(u"Tel. casa", 150, u"Tel. casa", 200, {"TelCasa"})),
+    asText(D(u"Tel. ufficio", 150, u"Tel. ufficio", 200, {"TelUff"})),
+    asText(D(u"Tel. cellulare", 150, u"Tel. cellulare", 200, {"TelCel"})),
     D(u"PEC", 200, u"PEC", 250, {"Pec"}),
     D(u"E-mail", 250, u"E-mail", 250, {"Email"}),
-    D(u"Codice fiscale", 200, u"Codice fiscale", 250, {"CodFisc"}),
-    D(u"Carta di credito n.", 250, u"Carta di credito n.", 250, {"Carta"}),
-    D(u"Data scadenza", 150, u"Data scadenza", 250, {"ScadeCarta"}),
-    D(u"Partita IVA", 150, u"Partita IVA", 250, {"PartitaIva"}),
-    D(u"IBAN", 250, u"IBAN", 300, {"Iban"}),
+    asText(D(u"Codice fiscale", 200, u"Codice fiscale", 250, {"CodFisc"})),
+    asText(D(u"Carta di credito n.", 250, u"Carta di credito n.", 250, {"Carta"})),
+    // "03/27", a card's month and year, is not a date of March.
+    asText(D(u"Data scadenza", 150, u"Data scadenza", 250, {"ScadeCarta"})),
+    asText(D(u"Partita IVA", 150, u"Partita IVA", 250, {"PartitaIva"})),
+    asText(D(u"IBAN", 250, u"IBAN", 300, {"Iban"})),
     D(u"Tipo veicolo", 250, u"Tipo veicolo", 250, {"Veicolo"}),
     D(u"Marca e modello", 250, u"Marca e modello", 250, {"Marca", "Modello"}),
     D(u"Colore", 200, u"Colore", 200, {"Colore"}),
     D(u"Alimentazione", 200, u"Alimentazione", 200, {"Alimentazione"}),
-    D(u"Targa", 200, u"Targa", 200, {"Targa"}),
+    asText(D(u"Targa", 200, u"Targa", 200, {"Targa"})),
     D(u"Programma ferie", 250, u"Programma ferie", 250, {"Programma"}),
     D(u"Note", 350, u"Note", 400, {"Note"}),
     D(u"In ferie", 120, u"In ferie", 150, {"Ferie"}),
@@ -136,9 +144,12 @@ constexpr std::string_view AfterName =
     "</xml><![endif]--></head><body><table x:str>";
 constexpr std::string_view HeaderCell = "<td style=\"text-align: left; font-weight: bold;\" width=";
 constexpr std::string_view EndCell = "</td>";
-// A data row: each cell "<td style="text-align: left;">", its text, "</td>".
-constexpr std::string_view RowStart = "<tr><td style=\"text-align: left;\">";
-constexpr std::string_view BetweenCells = "</td><td style=\"text-align: left;\">";
+// A data row: each cell "<td style="text-align: left;">", its text, "</td>";
+// the cells of a text column carry LibreOffice's number format "@" (text,
+// in the Italian locale 1040), which Excel ignores.
+constexpr std::string_view RowStart = "<tr>";
+constexpr std::string_view Cell = "<td style=\"text-align: left;\">";
+constexpr std::string_view TextCell = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
 constexpr std::string_view RowEnd = "</td></tr>";
 constexpr std::string_view Tail = "</table></body></html>";
 
@@ -187,18 +198,19 @@ public:
     }
 
     // A data row: every cell trimmed and escaped, between the row's markup.
-    void row(const CellTable& table, qint64 row)
+    void row(const Kind& kind, const CellTable& table, qint64 row)
     {
         const int columns = table.columnCount();
         std::size_t most = RowStart.size() + RowEnd.size();
         for (int col = 0; col < columns; ++col)
-            most +=
-                BetweenCells.size() + std::size_t(table.encodedCell(row, col).size()) * MaxEscaped;
+            most += EndCell.size() + TextCell.size() +
+                    std::size_t(table.encodedCell(row, col).size()) * MaxEscaped;
         room(most);
         putUnchecked(RowStart);
         for (int col = 0; col < columns; ++col) {
             if (col > 0)
-                putUnchecked(BetweenCells);
+                putUnchecked(EndCell);
+            putUnchecked(kind.columns[std::size_t(col)].text ? TextCell : Cell);
             escaped(ShortText::trimmedBytes(table.encodedCell(row, col)));
         }
         putUnchecked(RowEnd);
@@ -591,7 +603,7 @@ void write(const Kind& kind, const CellTable& table, const Sink& sink)
     Output out([&](Block& block) { sink(block.bytes.get(), qsizetype(block.size)); });
     writeHead(out, kind);
     for (qint64 row = 0; row < table.rowCount(); ++row)
-        out.row(table, row);
+        out.row(kind, table, row);
     writeTail(out);
 }
 
@@ -624,7 +636,7 @@ void save(const QString& path, const Kind& kind, const CellTable& table)
     const auto rowsOf = [&](Output& out, qint64 run) {
         const qint64 end = std::min(table.rowCount(), (run + 1) * RunRows);
         for (qint64 row = run * RunRows; row < end; ++row)
-            out.row(table, row);
+            out.row(kind, table, row);
         out.flush();
     };
     BlockPipe pipe;

@@ -73,6 +73,11 @@ struct Column
     int width;
     std::array<int, 3> fields;
     int fieldCount;
+    // An identifier or a code (a phone, a fiscal code, a postcode, a
+    // plate...): marked as text for LibreOffice, which reads a cell of
+    // digits as a number and drops its leading zeros, whatever the table
+    // says. Kilometres, litres and amounts stay unmarked, to be summed.
+    bool text = false;
 };
 
 // The grid's first column, which is not exported.

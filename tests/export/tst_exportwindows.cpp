@@ -348,7 +348,8 @@ void TestExportWindows::driverGridShowsTheWholeRegistry()
     QCOMPARE(file, expectedFile(true, registry()));
     QVERIFY(file.contains("<x:Name>Anagrafica Conduttori</x:Name>"));
     QVERIFY(file.contains(">80100 Napoli NA</td>"));
-    QVERIFY(file.contains("<td style=\"text-align: left;\">Bari</td>"));
+    // The city, a code's column (the postcode first), marked as text.
+    QVERIFY(file.contains("<td style=\"text-align: left;\" sdnum=\"1040;0;@\">Bari</td>"));
     QVERIFY(file.contains(">S\xEC</td><td style=\"text-align: left;\">No</td></tr>"));
     QVERIFY(file.contains(">Rossi &amp; figli</td>"));
 }

@@ -27,17 +27,18 @@ struct Value
     const char16_t* text;
 };
 
-// Accented letters, euro signs, markup characters, and what CSV itself must
-// quote: every one is a way a cell could come out other than stored.
+// Accented letters, euro signs, markup characters, what CSV itself must
+// quote, and identifiers of digits with leading zeros or of 16 digits:
+// every one is a way a cell could come out other than stored.
 const Value TripSheet[] = {
     {u"NumFoglio", u"007"},
     {u"DataApertura", u"05/03/2024"},
     {u"OraApertura", u"08:30"},
     {u"Ufficio", u"Rossi & figli, \"Sede\" di Forl\u00EC"},
     {u"Conduttore", u"Nicol\u00F2 D'Amico"},
-    {u"TelCel", u"+39 333 1234567"},
+    {u"TelCel", u"0612345678"},
     {u"Veicolo", u"\u0160koda Octavia \u2013 \u00C8lite"},
-    {u"Targa", u"AB 123 CD"},
+    {u"Targa", u"0012345"},
     {u"LuogoPar01", u"<Nord> Cant\u00F9"},
     {u"LuogoArr01", u"Citt\u00E0 > Porto & Molo"},
     {u"LitriTot", u"60,50"},
@@ -48,9 +49,16 @@ const Value TripSheet[] = {
 const Value Driver[] = {
     {u"Conducente", u"Esposito Gennaro & C."},
     {u"Via", u"Via <Roma> 1, scala \"B\""},
-    {u"Cap", u"80100"},
-    {u"Citta", u"Napoli"},
-    {u"Prov", u"NA"},
+    {u"Cap", u"00184"}, // alone in the city's column
+    {u"TelCasa", u"0612345678"},
+    {u"TelUff", u"+39 02 1234567"},
+    {u"TelCel", u"3331234567"},
+    {u"CodFisc", u"01234560157"},
+    {u"Carta", u"4111111111111111"},
+    {u"ScadeCarta", u"03/27"},
+    {u"PartitaIva", u"01234560157"},
+    {u"Iban", u"IT60X0542811101000000123456"},
+    {u"Targa", u"0012345"},
     {u"Compensi", u"\u20AC 120,00 al giorno"},
     {u"Email", u"gennaro@posta.it"},
     {u"Marca", u"Citro\u00EBn"},
@@ -213,6 +221,12 @@ void TestLibreOffice::everyCellReadsAsStored()
             const QString stored = ShortText::trimmed(table.cell(r, c)).toString();
             if (row[c] == stored)
                 continue;
+            // An identifier or a code is read as typed, never as a number.
+            QVERIFY2(
+                !kind.columns[std::size_t(c)].text,
+                qPrintable(
+                    u"row %1, column %2: stored \"%3\", read \"%4\""_s.arg(r + 1).arg(c + 1).arg(
+                        stored, row[c])));
             const auto read = italianNumber(row[c]);
             const auto expected = italianNumber(stored);
             QVERIFY2(

@@ -118,11 +118,23 @@ const std::vector<Header> DriverHeaders = {
 };
 
 // A data row of the file: the given Windows-1252 cells, then empty ones.
+// The columns of identifiers and codes, whose cells LibreOffice must keep
+// as text: the sheet number, the mobile phone and the plate of a trip
+// sheet; the city (postcode first), the three phones, the fiscal code, the
+// card and its expiry, the VAT number, the IBAN and the plate of a driver.
+const QList<int> TripSheetTextColumns = {0, 7, 9};
+const QList<int> DriverTextColumns = {4, 6, 7, 8, 11, 12, 13, 14, 15, 20};
+
+// A data row of the trip sheets (21 columns) or of the drivers (25).
 QByteArray dataRow(const QList<QByteArray>& cells, int columns)
 {
+    const QList<int>& text = columns == 21 ? TripSheetTextColumns : DriverTextColumns;
     QByteArray row = "<tr>";
-    for (int i = 0; i < columns; ++i)
-        row += "<td style=\"text-align: left;\">" + cells.value(i) + "</td>";
+    for (int i = 0; i < columns; ++i) {
+        row += text.contains(i) ? "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">"
+                                : "<td style=\"text-align: left;\">";
+        row += cells.value(i) + "</td>";
+    }
     return row + "</tr>";
 }
 
