@@ -210,7 +210,11 @@ public:
         for (int col = 0; col < columns; ++col) {
             if (col > 0)
                 putUnchecked(EndCell);
-            putUnchecked(kind.columns[std::size_t(col)].text ? TextCell : Cell);
+            // Two calls of constant sizes, each copied without a call.
+            if (kind.columns[std::size_t(col)].text)
+                putUnchecked(TextCell);
+            else
+                putUnchecked(Cell);
             escaped(ShortText::trimmedBytes(table.encodedCell(row, col)));
         }
         putUnchecked(RowEnd);
@@ -240,8 +244,9 @@ private:
     {
         return (v - Ones * n) & ~v & (Ones * 0x80);
     }
-    // Markup, or a control byte (below 0x20, or 0x7F..0x9F, which also
-    // holds a few common characters such as the euro sign).
+    // Markup, or a control byte: below 0x20, or in 0x7F..0x9F (DEL and the
+    // five bytes the code page leaves undefined, beside a few common
+    // characters such as the euro sign, which then take the slow way).
     static constexpr bool hasMarkup(std::uint64_t w)
     {
         return (zeroByte(w ^ (Ones * '&')) | zeroByte(w ^ (Ones * '<')) |
