@@ -256,6 +256,19 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
         TfrmStampaConduttore window(this, controlTexts(this));
         platform().showModal(window);
     });
+    Widgets::EditorCommands keys;
+    keys.nuovo = c.cmdNuovo;
+    keys.salva = c.cmdSalva;
+    keys.duplica = c.cmdDuplica;
+    keys.trova = c.cmdTrova;
+    keys.stampa = c.cmdStampa;
+    keys.esporta = c.cmdEsporta;
+    keys.primo = c.cmdPrimo;
+    keys.indietro = c.cmdIndietro;
+    keys.avanti = c.cmdAvanti;
+    keys.ultimo = c.cmdUltimo;
+    keys.guida = c.cmdGuida;
+    Widgets::editorKeys(this, keys);
 
     wireFields();
 }

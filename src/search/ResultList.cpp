@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -177,6 +178,7 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     m_lstRecords->setFont(Widgets::font(u"Courier New", 12));
     m_lstRecords->setFixedSize(801, 273);
     m_lstRecords->viewport()->installEventFilter(this);
+    m_lstRecords->installEventFilter(this);
     QPalette black = m_lstRecords->palette();
     black.setColor(QPalette::Text, Qt::black);
     m_lstRecords->setPalette(black);
@@ -276,6 +278,15 @@ bool ResultListWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_lstRecords->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         // After the view has selected the line under the pointer, if any.
         QTimer::singleShot(0, this, &ResultListWindow::chooseLine);
+    }
+    // Enter on the selected line chooses it, as a double click does.
+    if (watched == m_lstRecords && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            m_lstRecords->selectionModel()->hasSelection()) {
+            chooseLine();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

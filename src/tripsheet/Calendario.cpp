@@ -63,6 +63,8 @@ TfrmCalendario::TfrmCalendario(QWidget* parent, const RecordForm& form)
     setTabOrder(btnImporta, btnAnnulla);
 
     connect(btnImporta, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
+    // Enter (or a double click) on a day imports it.
+    connect(m_calendar, &QCalendarWidget::activated, this, &TfrmCalendario::btnImportaDataClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint());
     m_calendar->setFocus();

@@ -137,6 +137,18 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     connect(c.cmdNumerazione, &PictureButton::clicked, this, &TfrmFogli::cmdNumerazioneClick);
     connect(c.btnCalcolaKm, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaKmClick);
     connect(c.btnCalcolaRif, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaRifClick);
+    Widgets::EditorCommands keys;
+    keys.nuovo = c.cmdNuovo;
+    keys.salva = c.cmdSalva;
+    keys.trova = c.cmdTrova;
+    keys.stampa = c.cmdStampa;
+    keys.esporta = c.cmdEsporta;
+    keys.primo = c.cmdPrimo;
+    keys.indietro = c.cmdIndietro;
+    keys.avanti = c.cmdAvanti;
+    keys.ultimo = c.cmdUltimo;
+    keys.guida = c.cmdGuida;
+    Widgets::editorKeys(this, keys);
 
     FieldEntry* entry = FogliEntry::install(this, *m_form, c.btnCalcolaRif, c.btnCalcolaKm);
     entry->onDateKey([this](QLineEdit* field) { pickDate(field); });

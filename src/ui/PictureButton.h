@@ -40,6 +40,9 @@ public:
     // A text that acts as a command.
     PictureButton(const QString& objectName, const QString& text, QWidget* parent);
 
+    // What a click does, for a key that stands for it.
+    void click() { Q_EMIT clicked(); }
+
 Q_SIGNALS:
     void clicked();
 

@@ -2,6 +2,7 @@
 
 #include "ShortText.h"
 
+#include "FieldEntry.h"
 #include "FocusFrame.h"
 #include "PictureButton.h"
 
@@ -15,11 +16,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -342,6 +345,44 @@ protected:
 void closeOnEscape(QWidget* window)
 {
     window->installEventFilter(new EscapeCloses(window));
+}
+
+void commandKey(QWidget* window, PictureButton* command, const QKeySequence& keys)
+{
+    auto* shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, command, [window, command] {
+        if (!command->isVisible() || !command->isEnabled())
+            return;
+        QPointer<QWidget> field = window->focusWidget();
+        FieldEntry::finishEditing(window);
+        command->click();
+        if (field && field->isVisible() && field->isEnabled() &&
+            field->window()->isActiveWindow() && QApplication::focusWidget() == nullptr)
+            field->setFocus(Qt::ShortcutFocusReason);
+    });
+    command->setToolTip(keys.toString(QKeySequence::NativeText));
+}
+
+void editorKeys(QWidget* window, const EditorCommands& c)
+{
+    const std::pair<PictureButton*, QKeySequence> keys[] = {
+        {c.nuovo, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {c.salva, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {c.duplica, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {c.trova, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {c.stampa, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {c.esporta, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {c.primo, QKeySequence(Qt::ALT | Qt::Key_Home)},
+        {c.indietro, QKeySequence(Qt::ALT | Qt::Key_PageUp)},
+        {c.avanti, QKeySequence(Qt::ALT | Qt::Key_PageDown)},
+        {c.ultimo, QKeySequence(Qt::ALT | Qt::Key_End)},
+        {c.guida, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [command, key] : keys) {
+        if (command)
+            commandKey(window, command, key);
+    }
 }
 
 void centreOnScreen(QWidget* window, const QScreen* screen)

@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 
+class PictureButton;
 class QFrame;
+class QKeySequence;
 class QLabel;
 class QPixmap;
 class QLineEdit;
@@ -73,6 +75,31 @@ QWidget* dialogPage(QWidget* dialog, QSize designed);
 // Escape, pressed alone anywhere in the window and left unused by the
 // control that has the focus, closes the window as its own close command does.
 void closeOnEscape(QWidget* window);
+// A key that runs a command of the window from anywhere in it, as a click
+// on the command does. The field being typed in is left first (its leaving
+// action runs) and gets the focus back unless the command gave it to
+// another control. The command's tooltip names the key.
+void commandKey(QWidget* window, PictureButton* command, const QKeySequence& keys);
+// The commands both editors share, and the keys Windows users expect for
+// them: Ctrl+N new, Ctrl+S save, Ctrl+D duplicate, Ctrl+F find, Ctrl+P
+// print, Ctrl+E export, Alt+Home, Alt+PgUp, Alt+PgDn and Alt+End first,
+// previous, next and last, F1 help. None is a key of a field or of a
+// typing filter. A command the editor does not have stays null.
+struct EditorCommands
+{
+    PictureButton* nuovo = nullptr;
+    PictureButton* salva = nullptr;
+    PictureButton* duplica = nullptr;
+    PictureButton* trova = nullptr;
+    PictureButton* stampa = nullptr;
+    PictureButton* esporta = nullptr;
+    PictureButton* primo = nullptr;
+    PictureButton* indietro = nullptr;
+    PictureButton* avanti = nullptr;
+    PictureButton* ultimo = nullptr;
+    PictureButton* guida = nullptr;
+};
+void editorKeys(QWidget* window, const EditorCommands& commands);
 // Places the window centred on the screen.
 void centreOnScreen(QWidget* window, const QScreen* screen);
 // The padlock picture of the two password windows with its heading and text.

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_app.reset(); }
     void everyFieldKeepsOneLine();
+    void commandKeys_data();
+    void commandKeys();
 
     void showingPresentsAnEmptyEntry();
     void saveNeedsTheRequiredFieldsInOrder_data();
@@ -658,6 +660,58 @@ void TestAnagrafica::everyFieldKeepsOneLine()
     open();
     const QStringList holding = Gui::editsHoldingControls(editor());
     QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
+}
+
+void TestAnagrafica::commandKeys_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window"); // empty: no window opens
+    QTest::addColumn<QString>("position");
+    QTest::newRow("Ctrl+D duplicate")
+        << QKeySequence(u"Ctrl+D"_s) << u"cmdDuplica"_s << QString() << QString();
+    QTest::newRow("Ctrl+N new") << QKeySequence(u"Ctrl+N"_s) << u"cmdNuovo"_s << QString()
+                                << QString();
+    QTest::newRow("Alt+PgDown next")
+        << QKeySequence(u"Alt+PgDown"_s) << u"cmdAvanti"_s << QString() << u"3"_s;
+    QTest::newRow("Alt+Home first")
+        << QKeySequence(u"Alt+Home"_s) << u"cmdPrimo"_s << QString() << u"1"_s;
+    QTest::newRow("Ctrl+F find") << QKeySequence(u"Ctrl+F"_s) << u"cmdTrova"_s
+                                 << u"frmTrovaAnagrafica"_s << u"2"_s;
+    QTest::newRow("Ctrl+P print") << QKeySequence(u"Ctrl+P"_s) << u"cmdStampa"_s
+                                  << u"frmStampaConduttore"_s << u"2"_s;
+    QTest::newRow("Ctrl+E export")
+        << QKeySequence(u"Ctrl+E"_s) << u"cmdEsporta"_s << u"frmExpAnagrafica"_s << u"2"_s;
+    QTest::newRow("F1 help") << QKeySequence(u"F1"_s) << u"cmdGuida"_s << u"frmGuida"_s << u"2"_s;
+}
+
+// Each command's key does what its click does, typed in a field, and the
+// command's tooltip names it.
+void TestAnagrafica::commandKeys()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, position);
+    makeRegistry(3);
+    open();
+    QVERIFY(editor()->loadEntry(2));
+    QCOMPARE(Gui::findWidget(editor(), command)->toolTip(), key.toString(QKeySequence::NativeText));
+    QString opened;
+    if (!window.isEmpty()) {
+        m_app->platform().onNextModal([&](QDialog& d) {
+            opened = d.objectName();
+            d.reject();
+        });
+    }
+    QLineEdit* name = field(u"txtConducente"_s);
+    name->setFocus();
+    QTest::keySequence(name, key);
+    QCOMPARE(opened, window);
+    QCOMPARE(m_app->platform().unexpectedModals, 0);
+    QCOMPARE(this->position(), position);
+    if (command == u"cmdDuplica")
+        QCOMPARE(name->text(), u"Conducente 2"_s); // a copy of the entry, not yet stored
 }
 
 QTEST_MAIN(TestAnagrafica)

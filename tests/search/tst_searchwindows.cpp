@@ -623,13 +623,17 @@ void TestSearchWindows::driverSummaries()
 void TestSearchWindows::sheetGoesIntoTheTripSheetEditor_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("trip-sheet search") << u"trovaFogli"_s;
-    QTest::newRow("open sheets") << u"riepAperti"_s;
+    QTest::addColumn<bool>("enter"); // Enter on the selected line, else a double click
+    QTest::newRow("trip-sheet search") << u"trovaFogli"_s << false;
+    QTest::newRow("open sheets") << u"riepAperti"_s << false;
+    QTest::newRow("trip-sheet search, Enter") << u"trovaFogli"_s << true;
+    QTest::newRow("open sheets, Enter") << u"riepAperti"_s << true;
 }
 
 void TestSearchWindows::sheetGoesIntoTheTripSheetEditor()
 {
     QFETCH(QString, window);
+    QFETCH(bool, enter);
     writeArchive({
         {{u"NumFoglio"_s, u"1"_s}, {u"Conduttore"_s, u"Bianchi"_s}},
         {{u"NumFoglio"_s, u"2"_s},
@@ -647,7 +651,13 @@ void TestSearchWindows::sheetGoesIntoTheTripSheetEditor()
         if (isSearch(window))
             search(d, {});
         QCOMPARE(numbersOf(d), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
-        doubleClickLine(d, 1);
+        if (enter) {
+            clickLine(d, 1);
+            QTest::keyClick(list(d), Qt::Key_Return);
+            QTRY_VERIFY(!d.isVisible());
+        } else {
+            doubleClickLine(d, 1);
+        }
     });
     auto field = [this](const char16_t* name) {
         return Gui::find<QLineEdit>(fogli(), QString::fromUtf16(name))->text();

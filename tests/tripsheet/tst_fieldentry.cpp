@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void datePicker_data();
     void datePicker();
     void dateFieldEmptiesWithoutPicker();
+    void pickerImportsADayOnEnter();
     void pickerWithAnUnknownFieldStaysOpen();
     void kilometreTotal();
     void fuelTotals();
@@ -285,6 +287,22 @@ void TestFieldEntry::dateFieldEmptiesWithoutPicker()
     QTest::keyClick(f, Qt::Key_Escape);
     QTest::keyClick(f, Qt::Key_Tab);
     QCOMPARE(m_app->platform().unexpectedModals, 0);
+}
+
+// Enter on a day of the picker imports it, as "Importa" does.
+void TestFieldEntry::pickerImportsADayOnEnter()
+{
+    TfrmCalendario picker(editor(), editor()->form());
+    picker.setMode(TfrmCalendario::identifierFor(u"DataArr03"));
+    picker.show();
+    auto* calendar = Gui::find<QCalendarWidget>(&picker, u"calAppuntamenti"_s);
+    calendar->setSelectedDate(QDate(2024, 3, 12));
+    QWidget* days = calendar->findChild<QTableView*>();
+    QVERIFY(days);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(field(u"txtDataArr03"_s)->text(), u"12/03/2024"_s);
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
 }
 
 void TestFieldEntry::pickerWithAnUnknownFieldStaysOpen()

@@ -7,8 +7,10 @@
 #include "Gui.h"
 #include "IniFile.h"
 #include "Password.h"
+#include "SheetMath.h"
 #include "TripSheetArchive.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -86,6 +88,10 @@ private Q_SLOTS:
     void undoNeverBringsBackTheSheetBefore_data();
     void undoNeverBringsBackTheSheetBefore();
     void everyFieldKeepsOneLine();
+    void commandKeysOpenTheirWindows_data();
+    void commandKeysOpenTheirWindows();
+    void commandKeysFromAFieldLeaveItFirst();
+    void browsingKeys();
     void pastedLineBreaksAreStoredAsBlanks();
     void storedLineBreaksShowAsBlanksUntilSaved();
 
@@ -609,6 +615,73 @@ void TestFogli::storedLineBreaksShowAsBlanksUntilSaved()
     click("cmdSalva");
     expectMessage(MessageKind::Information, Updated);
     QCOMPARE(TripSheetArchive::read(archive(), 1).text(u"LuogoArr01"), u"Riga uno  Riga due"_s);
+}
+
+void TestFogli::commandKeysOpenTheirWindows_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Ctrl+F find") << QKeySequence(u"Ctrl+F"_s) << u"cmdTrova"_s
+                                 << u"frmTrovaFogli"_s;
+    QTest::newRow("Ctrl+P print") << QKeySequence(u"Ctrl+P"_s) << u"cmdStampa"_s
+                                  << u"frmStampaFoglio"_s;
+    QTest::newRow("Ctrl+E export")
+        << QKeySequence(u"Ctrl+E"_s) << u"cmdEsporta"_s << u"frmExpFogli"_s;
+    QTest::newRow("F1 help") << QKeySequence(u"F1"_s) << u"cmdGuida"_s << u"frmGuida"_s;
+}
+
+// A command's key opens what its click opens, from a field too, and the
+// command's tooltip names it.
+void TestFogli::commandKeysOpenTheirWindows()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    open();
+    QCOMPARE(Gui::findWidget(editor(), command)->toolTip(), key.toString(QKeySequence::NativeText));
+    QString opened;
+    m_app->platform().onNextModal([&](QDialog& d) {
+        opened = d.objectName();
+        d.reject();
+    });
+    QTest::keySequence(field(u"txtConduttore"_s), key);
+    QCOMPARE(opened, window);
+    QCOMPARE(m_app->platform().unexpectedModals, 0);
+}
+
+// Ctrl+S typed in an amount saves the amount as leaving the field makes
+// it, and the clerk goes on typing in the same field.
+void TestFogli::commandKeysFromAFieldLeaveItFirst()
+{
+    open();
+    fillRequired();
+    QLineEdit* amount = field(u"txtImporto01"_s);
+    amount->setFocus();
+    Gui::type(amount, u"60"_s);
+    QTest::keySequence(amount, QKeySequence(u"Ctrl+S"_s));
+    expectMessage(MessageKind::Information, Inserted);
+    QCOMPARE(TripSheetArchive::read(archive(), 1).text(u"Importo01"),
+             SheetMath::normaliseAmount(u"60"));
+    QCOMPARE(Gui::focused(), amount);
+}
+
+void TestFogli::browsingKeys()
+{
+    makeArchive(3);
+    open();
+    QLineEdit* number = field(u"txtNumFoglio"_s);
+    const std::pair<const char*, const char16_t*> walk[] = {
+        {"Alt+End", u"3"}, {"Alt+PgUp", u"2"}, {"Alt+Home", u"1"}, {"Alt+PgDown", u"2"}};
+    for (const auto& [key, at] : walk) {
+        QTest::keySequence(Gui::focused() ? Gui::focused() : editor(),
+                           QKeySequence(QString::fromLatin1(key)));
+        QCOMPARE(position(), QString::fromUtf16(at));
+        QCOMPARE(number->text(), QString::number(QString::fromUtf16(at).toInt() * 10));
+    }
+    QTest::keySequence(number, QKeySequence(u"Ctrl+N"_s));
+    QVERIFY(position().isEmpty());
+    QVERIFY(m_app->platform().messages.isEmpty());
 }
 
 QTEST_MAIN(TestFogli)
