@@ -180,6 +180,30 @@ public:
     }
 };
 
+// A long text stays scrolled to where the cursor was, often its end, when
+// the field is left: its start is shown again, as it is when the text is
+// loaded. Not when a menu or another window takes the focus for a moment.
+class StartShownWhenLeft final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                // Left anyway as the line edit leaves it: without a selection.
+                auto* edit = static_cast<QLineEdit*>(watched);
+                if (edit->cursorPosition() != 0 || edit->hasSelectedText())
+                    edit->setCursorPosition(0);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void singleLine(QLineEdit* edit)
@@ -187,6 +211,7 @@ void singleLine(QLineEdit* edit)
     edit->setValidator(new SingleLineValidator(edit));
     if (ShortText::hasControl(edit->text()))
         edit->setText(edit->text());
+    edit->installEventFilter(new StartShownWhenLeft(edit));
 }
 
 void showStored(QLineEdit* edit, const QString& text, int maxLength)

@@ -43,7 +43,8 @@ QWidget* focusFrame(QWidget* parent, const char* frameName, QWidget* edit, bool 
 void keepFiltered(QLineEdit* edit, std::function<QString(const QString&)> filter);
 // The edit holds one line whatever enters it, typed, pasted, dropped or
 // set by the program: each line break, tab or other control character
-// becomes one blank, before anyone sees the text.
+// becomes one blank, before anyone sees the text. When the user leaves it,
+// a long text shows its start again.
 void singleLine(QLineEdit* edit);
 // Puts a stored text into an edit whole, shown from its first character.
 // An edit whose usual maximum length is shorter than the text takes the

@@ -167,6 +167,7 @@ class TestSearchWindows : public QObject
 private Q_SLOTS:
     void init();
     void cleanup() { m_app.reset(); }
+    void foundLineIsScrolledIntoView();
     void criteriaKeepOneLine_data();
     void criteriaKeepOneLine();
 
@@ -1382,6 +1383,30 @@ void TestSearchWindows::printGetsTheTitleAndTheLines()
     QCOMPARE(printedLines(printed, u"txtTitolo"_s).value(0), title);
     QCOMPARE(printedLines(printed, u"txtRiepilogo"_s), shown);
     QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+// The in-list find brings a line far down the list into view.
+void TestSearchWindows::foundLineIsScrolledIntoView()
+{
+    QList<Fields> sheets;
+    for (int i = 1; i <= 60; ++i)
+        sheets.append({{u"NumFoglio"_s, QString::number(i)},
+                       {u"Conduttore"_s, i == 55 ? u"Zanetti"_s : u"Rossi"_s}});
+    writeArchive(sheets);
+    open(u"riepAperti"_s, [&](QDialog& d) {
+        QListView* view = list(d);
+        find(d, u"Zanetti"_s);
+        QCOMPARE(view->currentIndex().row(), 54);
+        // The line's whole height in the list's height (it is wider than the list).
+        const auto shown = [view] {
+            const QRect line = view->visualRect(view->currentIndex());
+            return line.top() >= 0 && line.bottom() < view->viewport()->height();
+        };
+        QTRY_VERIFY2(shown(), qPrintable(u"line at %1, list %2 high"_s
+                                             .arg(view->visualRect(view->currentIndex()).top())
+                                             .arg(view->viewport()->height())));
+        Gui::click(&d, u"btnChiudi"_s);
+    });
 }
 
 void TestSearchWindows::criteriaKeepOneLine_data()

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void commandKeysFromAFieldLeaveItFirst();
     void browsingKeys();
     void pastedLineBreaksAreStoredAsBlanks();
+    void longTextShowsItsStartWhenLeft();
     void storedLineBreaksShowAsBlanksUntilSaved();
 
 private:
@@ -571,6 +572,24 @@ void TestFogli::everyFieldKeepsOneLine()
     open();
     const QStringList holding = Gui::editsHoldingControls(editor());
     QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u", "_s)));
+}
+
+void TestFogli::longTextShowsItsStartWhenLeft()
+{
+    open();
+    QLineEdit* place = field(u"txtLuogoPar01"_s);
+    place->setFocus();
+    Gui::type(place, u"Genova, Porto Antico, Varco Etiopia, Calata Derna, magazzino 12"_s);
+    QVERIFY(place->cursorPosition() > 0);
+    QTest::keyClick(place, Qt::Key_Return); // on to the next field
+    QVERIFY(!place->hasFocus());
+    QCOMPARE(place->cursorPosition(), 0);
+    // Tab into it (all selected, the end in view) and out again.
+    place->setFocus(Qt::TabFocusReason);
+    place->selectAll();
+    QTest::keyClick(place, Qt::Key_Tab);
+    QCOMPARE(place->cursorPosition(), 0);
+    QVERIFY(!place->hasSelectedText());
 }
 
 // An address copied from an e-mail: its lines become blanks, one each, in
