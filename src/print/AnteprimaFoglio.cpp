@@ -23,6 +23,10 @@ TfrmAnteprimaFoglio::TfrmAnteprimaFoglio(QWidget* editor, ControlTexts texts)
 void TfrmAnteprimaFoglio::produce()
 {
     TripSheetDocument::fill(m_repDocumento, m_texts);
-    ReportPreview preview(this, m_repDocumento.prepare(platform().now()));
+    // Its PDF is proposed under the sheet's number.
+    const QString number = m_texts(u"txtNumFoglio"_s).trimmed();
+    ReportPreview preview(this, m_repDocumento.prepare(platform().now()),
+                          number.isEmpty() ? u"Foglio di Marcia"_s
+                                           : u"Foglio di Marcia n. "_s + number);
     platform().showModal(preview);
 }

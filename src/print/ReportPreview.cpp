@@ -7,6 +7,7 @@
 #include "Widgets.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The zoom box's value for "Pagina intera".
+constexpr int WholePage = 0;
+
+// The folder of the last PDF saved in this run; the user's documents first.
+QString& lastPdfFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder;
+}
 
 // Grey around the pages, and room between them, in pixels.
 constexpr int Gap = 16;
@@ -127,10 +138,10 @@ const std::vector<int>& ReportPreview::zooms()
     return z;
 }
 
-ReportPreview::ReportPreview(QWidget* parent, PreparedReport report)
+ReportPreview::ReportPreview(QWidget* parent, PreparedReport report, QString documentName)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_report(std::move(report))
+      m_report(std::move(report)), m_documentName(std::move(documentName))
 {
     setObjectName(u"frmAnteprima"_s);
     setWindowTitle(u" Anteprima di stampa - "_s + m_report.name);
@@ -141,6 +152,7 @@ ReportPreview::ReportPreview(QWidget* parent, PreparedReport report)
     m_cmbZoom->setObjectName(u"cmbZoom"_s);
     for (int z : zooms())
         m_cmbZoom->addItem(u"%1 %"_s.arg(z), z);
+    m_cmbZoom->addItem(u"Pagina intera"_s, WholePage);
     m_cmbZoom->setCurrentIndex(m_cmbZoom->findData(100));
     m_btnSchermoIntero = Widgets::button(this, "btnSchermoIntero", u"Schermo intero"_s);
     m_btnSchermoIntero->setCheckable(true);
@@ -198,7 +210,8 @@ void ReportPreview::applyZoom()
     };
     const double atDown = share(down);
     const double atAcross = share(across);
-    m_view->setZoom(m_cmbZoom->currentData().toInt() / 100.0);
+    const int chosen = m_cmbZoom->currentData().toInt();
+    m_view->setZoom(chosen == WholePage ? wholePageZoom() : chosen / 100.0);
     down->setValue(int(std::lround(atDown * down->maximum())));
     across->setValue(int(std::lround(atAcross * across->maximum())));
 }
@@ -220,6 +233,49 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+double ReportPreview::wholePageZoom() const
+{
+    if (m_report.pages.empty())
+        return 1.0;
+    // The first page at 100 %, and the room the scroll area gives it.
+    const double perMm = logicalDpiX() / 25.4;
+    const QSizeF paper = m_report.pages.front().paper;
+    const QSize room = m_scroll->maximumViewportSize() - QSize(2 * Gap + 4, 2 * Gap + 4);
+    const double across = room.width() / (paper.width() * perMm);
+    const double down = room.height() / (paper.height() * perMm);
+    return std::max(0.05, std::min(across, down));
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_cmbZoom && m_cmbZoom->currentData().toInt() == WholePage)
+        m_view->setZoom(wholePageZoom());
+}
+
+void ReportPreview::reject()
+{
+    if (windowState() & Qt::WindowFullScreen) {
+        m_btnSchermoIntero->setChecked(false);
+        return;
+    }
+    QDialog::reject();
+}
+
+QString ReportPreview::fileNameFor(const QString& documentName)
+{
+    QString name = documentName;
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c))
+            c = u'-';
+    }
+    name = name.trimmed();
+    // Windows drops dots and blanks at the end of a name.
+    while (name.endsWith(u'.'))
+        name.chop(1);
+    return name.trimmed().isEmpty() ? u"Documento"_s : name.trimmed();
+}
+
 void ReportPreview::print()
 {
     try {
@@ -231,10 +287,10 @@ void ReportPreview::print()
 
 void ReportPreview::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path =
-        platform().chooseSaveFile(this, u"Salva PDF"_s, folder + u'/' + m_report.name + u".pdf"_s,
-                                  u"Documenti PDF (*.pdf)"_s);
+    const QString name =
+        fileNameFor(m_documentName.isEmpty() ? m_report.name : m_documentName) + u".pdf"_s;
+    QString path = platform().chooseSaveFile(
+        this, u"Salva PDF"_s, QDir(lastPdfFolder()).filePath(name), u"Documenti PDF (*.pdf)"_s);
     if (path.isEmpty())
         return;
     // A name typed without its ending still becomes a PDF file.
@@ -244,7 +300,11 @@ void ReportPreview::savePdf()
         ReportRender::toPdf(m_report, path);
     } catch (const ReportError& e) {
         Msg::warning(this, PdfFailed + u"\r\n\r\n"_s + e.message());
+        return;
     }
+    lastPdfFolder() = QFileInfo(path).absolutePath();
+    Msg::plain(this, u"Il documento \u00E8 stato salvato in formato PDF nel file:\r\n\r\n"_s +
+                         QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void ReportPreview::setFullScreen(bool on)

@@ -55,14 +55,24 @@ class ReportPreview final : public QDialog
     Q_DISABLE_COPY_MOVE(ReportPreview)
 
 public:
-    ReportPreview(QWidget* parent, PreparedReport report);
+    // documentName: the name proposed for its PDF (as "Foglio di Marcia n.
+    // 12"); the report's name where empty.
+    ReportPreview(QWidget* parent, PreparedReport report, QString documentName = {});
     ~ReportPreview() override;
 
-    // The zooms offered, in per cent.
+    // The zooms offered, in per cent; "Pagina intera" (the whole first page
+    // in the window) comes after them.
     static const std::vector<int>& zooms();
+    // A name the systems accept for a file: the characters Windows refuses
+    // in a name become "-", blanks at either end go.
+    static QString fileNameFor(const QString& documentName);
+
+    // Escape leaves full screen first, and only then closes the preview.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void print();
@@ -71,7 +81,11 @@ private:
     // The zoom of the combo box, the same place of the document in view.
     void applyZoom();
 
+    // The zoom at which the whole first page fits the window.
+    double wholePageZoom() const;
+
     const PreparedReport m_report;
+    const QString m_documentName;
     PreparedPagesView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;
     QComboBox* m_cmbZoom = nullptr;

@@ -19,10 +19,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <optional>
@@ -207,7 +210,7 @@ void TestPrintWindows::printedSheetShowsTheScreen_data()
                                {u"txtImporto02"_s, u"1234,5"_s},
                                {u"txtLitriTot"_s, u"40,00"_s},
                                {u"txtDataArr08"_s, u"7/3/24"_s},
-                               {u"txtLuogoArr08"_s, u"\tMilano  "_s},
+                               {u"txtLuogoArr08"_s, u"  Milano  "_s},
                                {u"txtStazione03"_s, u"Q8 Autogrill Cantagallo"_s}}
             << Texts{{u"txtKmPar03"_s, u"0012500"_s},
                      {u"txtImporto02"_s, u"1234,5"_s},
@@ -436,6 +439,14 @@ void TestPrintWindows::previewShowsTheSheetAndPrintsIt()
         QCOMPARE(p.objectName(), u"frmAnteprima"_s);
         QCOMPARE(Gui::find<QComboBox>(&p, u"cmbZoom"_s)->currentText(), u"100 %"_s);
         QCOMPARE(Gui::find<QLabel>(&p, u"lblPagine"_s)->text(), u"1 pagina"_s);
+        // Its PDF is proposed under the sheet's number.
+        m_app->platform().chooseNextFile(QString());
+        Gui::click(&p, u"btnSalvaPdf"_s);
+        QCOMPARE(m_app->platform().saveChoices.size(), 1);
+        // In the user's documents: nothing was saved before in this run.
+        QCOMPARE(m_app->platform().saveChoices[0].path,
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                     .filePath(u"Foglio di Marcia n. 12.pdf"_s));
         // The window it was opened from is still up behind it.
         QVERIFY(p.parentWidget()->isVisible());
         Gui::click(&p, u"btnChiudi"_s);

@@ -106,6 +106,9 @@ private Q_SLOTS:
     void savePdf_data();
     void savePdf();
     void savePdfCancelled();
+    void savePdfProposesTheDocumentInTheLastFolder();
+    void escapeLeavesFullScreenFirst();
+    void wholePageZoom();
     void savePdfThatCannotBeWritten();
     void closes();
     void desktopWithoutAPrinterRaises();
@@ -349,7 +352,11 @@ void TestReportPreview::savePdf()
     QCOMPARE(m_platform->saveChoices.size(), 1);
     QVERIFY(m_platform->saveChoices[0].path.endsWith(u"/Foglio di Marcia.pdf"_s));
     QCOMPARE(m_platform->saveChoices[0].filter, u"Documenti PDF (*.pdf)"_s);
-    QVERIFY(m_platform->messages.isEmpty());
+    // It says where the file went.
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages[0].text,
+             u"Il documento \u00E8 stato salvato in formato PDF nel file:\r\n\r\n"_s +
+                 QDir::toNativeSeparators(dir.filePath(written)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     const QString text = pdfText(dir.filePath(written));
     for (const QString& expected :
@@ -358,6 +365,61 @@ void TestReportPreview::savePdf()
     // Saving is not printing, and the preview stays up.
     QCOMPARE(m_platform->printDialogs, 0);
     QVERIFY(p.isVisible());
+}
+
+// The name comes from the document, made fit for a file name; the folder
+// is the one last saved into (the user's documents before any: see the
+// print windows' test, which saves first in its run).
+void TestReportPreview::savePdfProposesTheDocumentInTheLastFolder()
+{
+    QTemporaryDir dir;
+    m_preview = std::make_unique<ReportPreview>(m_owner.get(), tripSheet(),
+                                                u"Foglio di Marcia n. 12/B: \"bis\""_s);
+    m_preview->show();
+    m_platform->chooseNextFile(dir.filePath(u"altro nome.pdf"_s));
+    Gui::click(m_preview.get(), u"btnSalvaPdf"_s);
+    QVERIFY(QFile::exists(dir.filePath(u"altro nome.pdf"_s)));
+    m_platform->chooseNextFile(QString());
+    Gui::click(m_preview.get(), u"btnSalvaPdf"_s);
+    QCOMPARE(m_platform->saveChoices[1].path,
+             dir.filePath(u"Foglio di Marcia n. 12-B- -bis-.pdf"_s));
+}
+
+void TestReportPreview::escapeLeavesFullScreenFirst()
+{
+    ReportPreview& p = show(tripSheet());
+    Gui::click(&p, u"btnSchermoIntero"_s);
+    QVERIFY(p.windowState() & Qt::WindowFullScreen);
+    QTest::keyClick(&p, Qt::Key_Escape);
+    QVERIFY(!(p.windowState() & Qt::WindowFullScreen));
+    QVERIFY(!Gui::find<QPushButton>(&p, u"btnSchermoIntero"_s)->isChecked());
+    QVERIFY(p.isVisible());
+    QTest::keyClick(&p, Qt::Key_Escape);
+    QVERIFY(!p.isVisible());
+}
+
+// "Pagina intera" shows the whole first page in the window, at any size.
+void TestReportPreview::wholePageZoom()
+{
+    ReportPreview& p = show(tripSheet());
+    auto* cmbZoom = Gui::find<QComboBox>(&p, u"cmbZoom"_s);
+    const int index = cmbZoom->findText(u"Pagina intera"_s);
+    QVERIFY(index >= 0);
+    auto* scroll = Gui::find<QScrollArea>(&p, u"scrPagine"_s);
+    for (const QSize size : {QSize(900, 700), QSize(600, 900), QSize(1200, 500)}) {
+        p.resize(size);
+        cmbZoom->setCurrentIndex(index);
+        QTRY_VERIFY(
+            scroll->viewport()->rect().contains(view()->pageRect(0).translated(view()->pos())));
+        // Not a thumbnail: it takes the room there is in one direction.
+        const QRect page = view()->pageRect(0);
+        const QSize room = scroll->viewport()->size();
+        QVERIFY2(page.width() > room.width() * 0.8 || page.height() > room.height() * 0.8,
+                 qPrintable(u"%1 x %2 in %3 x %4"_s.arg(page.width())
+                                .arg(page.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
 }
 
 void TestReportPreview::savePdfCancelled()
