@@ -131,7 +131,10 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     connect(imgEsci, &PictureButton::clicked, this, &QWidget::close);
     connect(imgGuida, &PictureButton::clicked, this,
             [this] { showHelp(this, HelpTopic::Overview); });
-    connect(imgSito, &PictureButton::clicked, this, [] { TMisc::Open(Product::webAddress()); });
+    connect(imgSito, &PictureButton::clicked, this, [this] {
+        TMisc::Open(this, Product::webAddress(),
+                    QStringLiteral("il sito ") + Product::webAddressShown());
+    });
     connect(imgInfo, &PictureButton::clicked, this, [this] {
         TfrmInfo window(this);
         platform().showModal(window);

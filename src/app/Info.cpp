@@ -49,7 +49,10 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlags)
 
     auto* imgEmail = new Picture(u"imgEmail"_s, u":/assets/posta.svg"_s, QSize(32, 32), this);
     auto* lnkWeb = Widgets::label(this, "lnkWeb", Product::infoAddress());
-    m_link = new Link(lnkWeb, {imgEmail}, [] { TMisc::Open(mailTarget()); });
+    m_link = new Link(lnkWeb, {imgEmail}, [this] {
+        TMisc::Open(this, mailTarget(),
+                    u"un messaggio di posta elettronica per "_s + Product::infoAddress());
+    });
     auto* mail = new QHBoxLayout;
     mail->addStretch(1);
     mail->addWidget(imgEmail);
@@ -78,7 +81,9 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFl
     auto* imgLogo = new Picture(u"imgLogo"_s, u":/assets/splash.svg"_s, QSize(520, 300), this);
     auto* imgWeb = new Picture(u"imgWeb"_s, u":/assets/globo.svg"_s, QSize(28, 28), this);
     auto* lnkWeb = Widgets::label(this, "lnkWeb", Product::webAddressShown());
-    m_link = new Link(lnkWeb, {imgWeb}, [] { TMisc::Open(Product::webAddress()); });
+    m_link = new Link(lnkWeb, {imgWeb}, [this] {
+        TMisc::Open(this, Product::webAddress(), u"il sito "_s + Product::webAddressShown());
+    });
     auto* web = new QHBoxLayout;
     web->addWidget(imgWeb);
     web->addWidget(lnkWeb);

@@ -1,6 +1,7 @@
 #include "AllegaCartella.h"
 
 #include "Messages.h"
+#include "OpenURL.h"
 #include "PictureButton.h"
 #include "Platform.h"
 #include "RecordFile.h"
@@ -224,8 +225,9 @@ void TfrmAllegaCartella::btnApriClick(const Slot& slot)
     const QString name = trimmed(slot.file->text());
     if (!isBareName(name))
         return;
-    platform().shellOpen(u'"' + platform().programFolder() + FolderName + QDir::separator() + name +
-                         u'"');
+    TMisc::Open(this,
+                u'"' + platform().programFolder() + FolderName + QDir::separator() + name + u'"',
+                u"l'allegato "_s + name);
 }
 
 void TfrmAllegaCartella::btnSfogliaClick(const Slot& slot)

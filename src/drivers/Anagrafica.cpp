@@ -8,6 +8,7 @@
 #include "FieldEntry.h"
 #include "Guida.h"
 #include "Messages.h"
+#include "OpenURL.h"
 #include "PictureButton.h"
 #include "Platform.h"
 #include "RecordForm.h"
@@ -483,5 +484,6 @@ void TfrmAnagrafica::openAttachments()
 void TfrmAnagrafica::sendEmail()
 {
     const QString address = ShortText::trimmed(m_form->edit(u"Email")->text()).toString();
-    platform().shellOpen(u"\"mailto:"_s + address + u'"');
+    TMisc::Open(this, u"\"mailto:"_s + address + u'"',
+                u"un messaggio di posta elettronica per "_s + address);
 }

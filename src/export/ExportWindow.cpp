@@ -2,12 +2,14 @@
 
 #include "Guida.h"
 
+#include "OpenURL.h"
 #include "PictureButton.h"
 #include "Platform.h"
 #include "StatusLine.h"
 #include "StorageError.h"
 #include "Widgets.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -229,5 +231,6 @@ void ExportWindow::cmdEsportaClick()
         return;
     }
     if (Msg::confirm(this, SecondQuestion))
-        platform().shellOpen(u'"' + exportPath() + u'"');
+        TMisc::Open(this, u'"' + exportPath() + u'"',
+                    u"il file "_s + QDir::toNativeSeparators(exportPath()));
 }

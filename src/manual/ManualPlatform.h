@@ -24,7 +24,7 @@ public:
 
     bool message(MessageKind kind, QWidget* parent, const QString& text) override;
     int showModal(QDialog& dialog) override;
-    void shellOpen(const QString&) override {}
+    bool shellOpen(const QString&) override { return true; }
     QDateTime now() const override;
     QString programFolder() const override { return m_folder; }
     void quit() override {}

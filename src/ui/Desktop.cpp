@@ -100,10 +100,9 @@ QUrl shellUrl(const QString& target)
     return QUrl::fromUserInput(s);
 }
 
-void DesktopPlatform::shellOpen(const QString& target)
+bool DesktopPlatform::shellOpen(const QString& target)
 {
-    // Like the shell's OPEN verb, a failure shows nothing.
-    QDesktopServices::openUrl(shellUrl(target));
+    return QDesktopServices::openUrl(shellUrl(target));
 }
 
 QDateTime DesktopPlatform::now() const

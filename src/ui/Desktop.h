@@ -15,7 +15,7 @@ class DesktopPlatform final : public Platform
 public:
     bool message(MessageKind kind, QWidget* parent, const QString& text) override;
     int showModal(QDialog& dialog) override;
-    void shellOpen(const QString& target) override;
+    bool shellOpen(const QString& target) override;
     QDateTime now() const override;
     QString programFolder() const override;
     void quit() override;

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "Widgets.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -47,7 +48,11 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent, Widgets::FixedWindowFlag
 
     auto* imgPDF = new Picture(u"imgPDF"_s, u":/assets/pdf.svg"_s, QSize(32, 32), this);
     auto* lnkWeb = Widgets::label(this, "lnkWeb", u"Visualizza guida in formato PDF"_s);
-    m_pdfLink = new Link(lnkWeb, {imgPDF}, [] { TMisc::Open(manualTarget()); });
+    m_pdfLink = new Link(lnkWeb, {imgPDF}, [this] {
+        TMisc::Open(this, manualTarget(),
+                    u"il file "_s +
+                        QDir::toNativeSeparators(platform().programFolder() + u"Guida.pdf"_s));
+    });
 
     auto* btnChiudi = Widgets::button(this, "btnChiudi", u"Chiudi"_s);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);

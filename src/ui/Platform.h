@@ -30,8 +30,9 @@ public:
     virtual bool message(MessageKind kind, QWidget* parent, const QString& text) = 0;
     // Shows the dialog modally over its parent and returns its result.
     virtual int showModal(QDialog& dialog) = 0;
-    // The string exactly as the caller built it (see TMisc::Open).
-    virtual void shellOpen(const QString& target) = 0;
+    // The string exactly as the caller built it (see TMisc::Open); false
+    // when the desktop could not open it (no program for it).
+    virtual bool shellOpen(const QString& target) = 0;
     virtual QDateTime now() const = 0;
     // The folder of the program file, ending with a separator.
     virtual QString programFolder() const = 0;

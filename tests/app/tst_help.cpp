@@ -91,7 +91,7 @@ private Q_SLOTS:
     void linksChangeColourAndAct_data();
     void linksChangeColourAndAct();
     void aReleaseOffTheLinkDoesNotAct();
-    void missingManualShowsNoMessage();
+    void missingManualIsLeftToTheDesktop();
     void textsShownWhole_data();
     void textsShownWhole();
     void startScreenOpensInformationSplashAndSite_data();
@@ -255,19 +255,23 @@ void TestHelp::linksChangeColourAndAct_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("handed");
+    QTest::addColumn<QString>("named"); // in the message when nothing opens it
 
     const QString mail = u"\"mailto:"_s + Product::infoAddress() +
                          u"?subject=Software Velandra&body=Salve, desidererei avere le seguenti "
                          u"informazioni sul software in oggetto:\""_s;
     for (const char* part : {"lnkWeb", "imgPDF"})
-        QTest::addRow("help %s", part) << u"guida"_s << QString::fromLatin1(part)
-                                       << u"Visualizza guida in formato PDF"_s << QString();
+        QTest::addRow("help %s", part)
+            << u"guida"_s << QString::fromLatin1(part) << u"Visualizza guida in formato PDF"_s
+            << QString() << QString();
     for (const char* part : {"lnkWeb", "imgEmail"})
         QTest::addRow("information %s", part)
-            << u"info"_s << QString::fromLatin1(part) << Product::infoAddress() << mail;
+            << u"info"_s << QString::fromLatin1(part) << Product::infoAddress() << mail
+            << u"un messaggio di posta elettronica per info@velandra.it"_s;
     for (const char* part : {"lnkWeb", "imgWeb"})
-        QTest::addRow("splash %s", part) << u"splash"_s << QString::fromLatin1(part)
-                                         << u"www.velandra.it"_s << u"https://www.velandra.it"_s;
+        QTest::addRow("splash %s", part)
+            << u"splash"_s << QString::fromLatin1(part) << u"www.velandra.it"_s
+            << u"https://www.velandra.it"_s << u"il sito www.velandra.it"_s;
 }
 
 void TestHelp::linksChangeColourAndAct()
@@ -276,8 +280,11 @@ void TestHelp::linksChangeColourAndAct()
     QFETCH(QString, part);
     QFETCH(QString, shown);
     QFETCH(QString, handed);
+    QFETCH(QString, named);
     if (handed.isEmpty())
         handed = u'"' + m_app->file(u"Guida.pdf"_s) + u'"';
+    if (named.isEmpty())
+        named = u"il file "_s + QDir::toNativeSeparators(m_app->file(u"Guida.pdf"_s));
 
     const std::unique_ptr<QDialog> dialog = makeWindow(window);
     dialog->show();
@@ -296,6 +303,16 @@ void TestHelp::linksChangeColourAndAct()
     QVERIFY(colourOf(text).contains(QLatin1StringView(Link::ReleasedColour), Qt::CaseInsensitive));
     QCOMPARE(m_app->platform().shellRequests, QStringList{handed});
     QVERIFY(m_app->takeMessages().isEmpty());
+
+    // A desktop with no program for it: a message says what was not opened.
+    m_app->platform().shellOpens = false;
+    press(target);
+    release(target);
+    const QStringList said = m_app->takeMessages();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith(u"Attenzione: non \u00E8 stato possibile aprire "_s + named +
+                                u".\r\n"_s),
+             qPrintable(said[0]));
 }
 
 void TestHelp::aReleaseOffTheLinkDoesNotAct()
@@ -309,7 +326,9 @@ void TestHelp::aReleaseOffTheLinkDoesNotAct()
     QVERIFY(m_app->platform().shellRequests.isEmpty());
 }
 
-void TestHelp::missingManualShowsNoMessage()
+// The program does not look for the manual itself: the desktop says
+// whether it opens (where it does not, the link's message follows).
+void TestHelp::missingManualIsLeftToTheDesktop()
 {
     QVERIFY(!QFile::exists(m_app->file(u"Guida.pdf"_s)));
     QWidget* editor = screen(Screen::Fogli);

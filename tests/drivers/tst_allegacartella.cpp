@@ -470,6 +470,7 @@ void TestAllegaCartella::hostileStoredNameOpensNothing_data()
     QTest::newRow("drive") << u"C:x.pdf"_s << false;
     QTest::newRow("absolute") << u"/etc/passwd"_s << false;
     QTest::newRow("the folder above") << u".."_s << false;
+    QTest::newRow("the attachments folder itself") << u"."_s << false;
     QTest::newRow("into a folder") << u"sub\\x.pdf"_s << false;
 }
 
@@ -486,6 +487,19 @@ void TestAllegaCartella::hostileStoredNameOpensNothing()
     });
     QCOMPARE(m_platform->shellRequests.size(), opens ? 1 : 0);
     QCOMPARE(m_platform->messages.size(), 0);
+    if (!opens)
+        return;
+    // An attachment no program opens: a message names it.
+    m_platform->shellOpens = false;
+    run([](QDialog& d) {
+        Gui::click(&d, u"btnApri03"_s);
+        d.reject();
+    });
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY2(
+        m_platform->messages[0].text.startsWith(
+            u"Attenzione: non \u00E8 stato possibile aprire l'allegato "_s + name + u".\r\n"_s),
+        qPrintable(m_platform->messages[0].text));
 }
 
 void TestAllegaCartella::hostileChosenNameCopiesNothing_data()

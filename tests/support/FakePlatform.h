@@ -85,6 +85,9 @@ public:
     // Print dialogs shown, cancelled ones and failing prints included.
     int printDialogs = 0;
     // Modal windows that had no handler: a test that forgot one fails on it.
+    // What the desktop answers to a shell open: false as where no program
+    // opens that kind of file.
+    bool shellOpens = true;
     int unexpectedModals = 0;
     // Whether the last modal window was still open when its handler returned.
     bool modalLeftOpen = false;
@@ -95,7 +98,11 @@ public:
 
     bool message(MessageKind kind, QWidget* parent, const QString& text) override;
     int showModal(QDialog& dialog) override;
-    void shellOpen(const QString& target) override { shellRequests << target; }
+    bool shellOpen(const QString& target) override
+    {
+        shellRequests << target;
+        return shellOpens;
+    }
     QDateTime now() const override { return m_now; }
     QString programFolder() const override { return m_folder; }
     void quit() override { quitRequested = true; }

@@ -100,8 +100,18 @@ void TestPlatform::shellUrls()
 void TestPlatform::shellOpenPassesTheStringAsGiven()
 {
     FakePlatform fake;
-    TMisc::Open(u"\"C:\\Velandra\\Fogli_di_Marcia.xls\""_s);
+    QWidget parent;
+    TMisc::Open(&parent, u"\"C:\\Velandra\\Fogli_di_Marcia.xls\""_s, u"il file"_s);
     QCOMPARE(fake.shellRequests, QStringList{u"\"C:\\Velandra\\Fogli_di_Marcia.xls\""_s});
+    QVERIFY(fake.messages.isEmpty());
+    // Where no program opens it, a plain message names what was not opened.
+    fake.shellOpens = false;
+    TMisc::Open(&parent, u"\"C:\\Velandra\\Guida.pdf\""_s, u"il file C:\\Velandra\\Guida.pdf"_s);
+    QCOMPARE(fake.messages.size(), 1);
+    QCOMPARE(fake.messages[0].kind, MessageKind::Plain);
+    QCOMPARE(fake.messages[0].parent.data(), &parent);
+    QVERIFY(fake.messages[0].text.startsWith(
+        u"Attenzione: non \u00E8 stato possibile aprire il file C:\\Velandra\\Guida.pdf.\r\n\r\n"_s));
 }
 
 void TestPlatform::testsSeeMessagesAndAnswerConfirmations()
