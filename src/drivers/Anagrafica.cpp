@@ -17,6 +17,7 @@
 #include "ShortText.h"
 #include "StampaConduttore.h"
 #include "StatusLine.h"
+#include "UnsavedMark.h"
 #include "Widgets.h"
 
 #include <QCheckBox>
@@ -196,7 +197,7 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
     c.build(this);
     buildForm(c);
 
-    auto* status = new StatusLine(m_panInfo);
+    auto* status = m_status = new StatusLine(m_panInfo);
     for (auto table : {Commands::commands(), Commands::arrows(), Commands::smallButtons()}) {
         for (const Command& cmd : table)
             status->watch(c.*cmd.member, QString::fromUtf16(cmd.hover));
@@ -270,6 +271,11 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
     keys.ultimo = c.cmdUltimo;
     keys.guida = c.cmdGuida;
     Widgets::editorKeys(this, keys);
+    m_unsaved = new UnsavedMark(this, c.cmdSalva, [this] {
+        DriverRecord shown;
+        store(shown);
+        return QByteArray(shown.data(), shown.size()) + m_lblPosizione->text().toUtf8();
+    });
 
     wireFields();
 }
@@ -319,8 +325,10 @@ QString TfrmAnagrafica::registryPath()
 void TfrmAnagrafica::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         newEntry();
+        m_status->reset();
+    }
 }
 
 void TfrmAnagrafica::closeEvent(QCloseEvent* event)
@@ -345,6 +353,7 @@ void TfrmAnagrafica::newEntry()
         l->clear();
     m_lblPosizione->clear();
     findChild<QLineEdit*>(u"txtConducente"_s)->setFocus();
+    m_unsaved->setStored();
 }
 
 void TfrmAnagrafica::store(DriverRecord& record) const
@@ -367,6 +376,7 @@ void TfrmAnagrafica::loadRecord(const Record& record, qint64 n)
             box->setChecked(false);
     }
     m_lblPosizione->setText(QString::number(n));
+    m_unsaved->setStored();
 }
 
 bool TfrmAnagrafica::loadEntry(qint64 n)
@@ -398,6 +408,7 @@ void TfrmAnagrafica::save()
         store(record);
         const qint64 n = RecordOps::save(registryPath(), m_lblPosizione->text(), record);
         m_lblPosizione->setText(QString::number(n));
+        m_unsaved->setStored();
     } catch (const std::runtime_error&) {
         // StorageError, or a position that is not a number.
         Msg::error(this, Messages::archiveAccess());
@@ -417,6 +428,7 @@ void TfrmAnagrafica::duplicate()
     for (QLabel* l : m_attachments)
         l->clear();
     m_lblPosizione->clear();
+    m_unsaved->check(); // a copy not yet stored
     try {
         DriverRegistry::count(registryPath()); // the registry must be reachable
     } catch (const std::runtime_error&) {
@@ -479,6 +491,7 @@ void TfrmAnagrafica::openAttachments()
     TfrmAllegaCartella dialog(this, m_attachments);
     dialog.setMode(u"anagrafica"_s);
     platform().showModal(dialog);
+    m_unsaved->check(); // the attachments are the record's too
 }
 
 void TfrmAnagrafica::sendEmail()

@@ -13,6 +13,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class RecordForm;
+class StatusLine;
+class UnsavedMark;
 
 // The driver registry editor: one entry at a time, new or stored at the
 // position shown between the browse arrows. It always opens on a new,
@@ -65,6 +67,8 @@ private:
     void sendEmail();
 
     std::unique_ptr<RecordForm> m_form;
+    StatusLine* m_status = nullptr;
+    UnsavedMark* m_unsaved = nullptr;
     QComboBox* m_txtProv = nullptr;
     QCheckBox* m_chkFerie = nullptr;
     QCheckBox* m_chkTrasferte = nullptr;

@@ -23,6 +23,7 @@
 #include "StorageError.h"
 #include "TripSheetArchive.h"
 #include "TripSheetRecord.h"
+#include "UnsavedMark.h"
 #include "Widgets.h"
 
 #include <QCloseEvent>
@@ -77,7 +78,7 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     Commands c;
     buildForm(c);
 
-    auto* status = new StatusLine(m_panInfo);
+    auto* status = m_status = new StatusLine(m_panInfo);
     for (const auto& [control, text] : c.hoverTexts())
         status->watch(control, text);
     status->watch(this, QString());
@@ -149,6 +150,11 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     keys.ultimo = c.cmdUltimo;
     keys.guida = c.cmdGuida;
     Widgets::editorKeys(this, keys);
+    m_unsaved = new UnsavedMark(this, c.cmdSalva, [this] {
+        TripSheetRecord shown;
+        m_form->store(shown);
+        return QByteArray(shown.data(), shown.size()) + m_lblPosizione->text().toUtf8();
+    });
 
     FieldEntry* entry = FogliEntry::install(this, *m_form, c.btnCalcolaRif, c.btnCalcolaKm);
     entry->onDateKey([this](QLineEdit* field) { pickDate(field); });
@@ -177,6 +183,7 @@ void TfrmFogli::loadSheet(const Record& sheet, qint64 position)
 {
     m_form->load(sheet);
     m_lblPosizione->setText(QString::number(position));
+    m_unsaved->setStored();
 }
 
 void TfrmFogli::setOpeningNow()
@@ -209,6 +216,8 @@ void TfrmFogli::showEvent(QShowEvent* event)
                        IniFile::read(settingsPath(), SheetOps::OfficeSection, SheetOps::OfficeKey));
     clearSheet();
     m_form->edit(u"NumFoglio")->setFocus();
+    m_unsaved->setStored();
+    m_status->reset();
 }
 
 void TfrmFogli::closeEvent(QCloseEvent* event)
@@ -237,6 +246,7 @@ void TfrmFogli::cmdNuovoClick()
             ->setText(QString::number(SheetOps::proposedNumber(start, count)));
         setOpeningNow();
         m_form->edit(u"Conduttore")->setFocus();
+        m_unsaved->setStored();
     } catch (const std::runtime_error&) {
         // StorageError, or a numbering start that is not a number.
         Msg::error(this, Messages::archiveAccess());
@@ -268,6 +278,7 @@ void TfrmFogli::cmdSalvaClick()
     try {
         const qint64 position = SheetOps::save(archivePath(), m_lblPosizione->text(), sheet);
         m_lblPosizione->setText(QString::number(position));
+        m_unsaved->setStored();
     } catch (const std::runtime_error&) {
         // StorageError, or a record position that is not a number.
         Msg::warning(this, Messages::archiveAccess());

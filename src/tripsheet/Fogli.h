@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordForm;
+class StatusLine;
+class UnsavedMark;
 class TripSheetRecord;
 
 // The trip-sheet editor: one sheet of the year's archive on screen, with
@@ -65,9 +67,11 @@ private:
     QString settingsPath() const;
 
     std::unique_ptr<RecordForm> m_form;
+    UnsavedMark* m_unsaved = nullptr;
     QLabel* m_lblFile = nullptr;
     QLabel* m_lblPosizione = nullptr;
     QLabel* m_lblInizio = nullptr;
     QLabel* m_panInfo = nullptr;
+    StatusLine* m_status = nullptr;
     QPushButton* m_btnFocus = nullptr;
 };

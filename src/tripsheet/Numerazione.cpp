@@ -11,6 +11,9 @@
 #include "StorageError.h"
 #include "Widgets.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +94,19 @@ TfrmNumerazione::TfrmNumerazione(QWidget* parent) : QDialog(parent, Widgets::Fix
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnApplica, &QPushButton::clicked, this, &TfrmNumerazione::btnApplicaClick);
     setFixedSize(420, 300);
+}
+
+void TfrmNumerazione::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange)
+        return;
+    // Title bars draw the caption in the system's font, a little larger at
+    // most; room is left for the window's icon and the frame's buttons.
+    QFont caption = QApplication::font();
+    caption.setPointSizeF(caption.pointSizeF() * 1.2);
+    const int needed = QFontMetrics(caption).horizontalAdvance(windowTitle()) + 160;
+    setFixedSize(std::max(420, needed), 300);
 }
 
 void TfrmNumerazione::setMode(const QString& word)

@@ -19,6 +19,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A caption set by the caller widens the window, so that the title bar
+    // shows it whole.
+    void changeEvent(QEvent* event) override;
 
 private:
     void btnApplicaClick();

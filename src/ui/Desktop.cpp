@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -165,6 +166,59 @@ QString systemFilter(const QString& filter)
 #endif
 }
 
+namespace {
+
+// The texts of Qt's print dialog that its Italian translation leaves in
+// English, by their English text.
+class PrintDialogGaps final : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        static const QHash<QByteArray, QString> texts = {
+            {"Pages", QStringLiteral("Pagine")},
+            {"Double Sided Printing", QStringLiteral("Stampa fronte/retro")},
+            {"Long side binding", QStringLiteral("Rilegatura sul lato lungo")},
+            {"Short side binding", QStringLiteral("Rilegatura sul lato corto")},
+            {"Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+             "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             QStringLiteral("Indicare pagine o intervalli separati da virgole; un intervallo "
+                            "\u00E8 fatto di due numeri separati da un trattino. Per esempio "
+                            "3,5-7,9 stampa le pagine 3, 5, 6, 7 e 9.")},
+            {"Invalid Pages Definition", QStringLiteral("Pagine indicate non valide")},
+            {"%1 does not follow the correct syntax. Please use ',' to separate ranges and "
+             "pages, '-' to define ranges and make sure ranges do not intersect with each other.",
+             QStringLiteral("%1 non \u00E8 scritto correttamente. Separare pagine e intervalli "
+                            "con ',', indicare gli intervalli con '-' e fare in modo che non si "
+                            "sovrappongano.")},
+            {"Duplex Settings Conflicts", QStringLiteral("Impostazioni fronte/retro in conflitto")},
+            {"There are conflicts in duplex settings. Do you want to fix them?",
+             QStringLiteral("Le impostazioni fronte/retro sono in conflitto. Correggerle?")},
+            {"Page Setup Conflicts", QStringLiteral("Impostazioni di pagina in conflitto")},
+            {"There are conflicts in page setup options. Do you want to fix them?",
+             QStringLiteral("Le impostazioni di pagina sono in conflitto. Correggerle?")},
+            {"Advanced Option Conflicts", QStringLiteral("Opzioni avanzate in conflitto")},
+            {"There are conflicts in some advanced options. Do you want to fix them?",
+             QStringLiteral("Alcune opzioni avanzate sono in conflitto. Correggerle?")},
+            {"Options 'Pages Per Sheet' and 'Page Set' cannot be used together.",
+             QStringLiteral("Le opzioni \"Pagine per foglio\" e \"Insieme di pagine\" non si "
+                            "possono usare insieme.")},
+            {"Please turn one of those options off.",
+             QStringLiteral("Disattivare una delle due opzioni.")},
+            {"There are conflicts in some options. Please fix them.",
+             QStringLiteral("Alcune opzioni sono in conflitto: correggerle.")},
+            {"Banner page at start", QStringLiteral("Pagina di intestazione all'inizio")},
+            {"Banner page at end", QStringLiteral("Pagina di intestazione alla fine")},
+        };
+        return texts.value(QByteArray(sourceText));
+    }
+};
+
+} // namespace
+
 bool installItalianTranslations()
 {
     auto* translator = new QTranslator(QCoreApplication::instance());
@@ -172,8 +226,12 @@ bool installItalianTranslations()
     for (const QString& folder :
          {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
           QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
-        if (translator->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
-            return QCoreApplication::installTranslator(translator);
+        if (translator->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            // Asked first: the texts Qt's own translation lacks.
+            QCoreApplication::installTranslator(translator);
+            return QCoreApplication::installTranslator(
+                new PrintDialogGaps(QCoreApplication::instance()));
+        }
     }
     delete translator;
     return false;

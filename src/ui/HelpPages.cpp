@@ -13,7 +13,7 @@ QStringList tripSheetParagraphs()
         u"modo progressivo."_s,
         u"Per emettere un nuovo foglio premere Nuovo, compilare i campi passando dall'uno "
         u"all'altro con Invio e premere Salva. L'ufficio che emette il foglio viene ricordato "
-        u"quando si lascia il suo campo e viene proposto nei fogli successivi."_s,
+        u"quando si chiude la finestra dell'archivio e viene proposto nei fogli successivi."_s,
         u"Alla pressione di Nuovo il numero del foglio viene calcolato dal numero dei fogli "
         u"gi\u00E0 "
         u"archiviati nell'anno, a partire da 1. Per far partire la numerazione da un numero "

@@ -3,7 +3,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-StatusLine::StatusLine(QLabel* line) : QObject(line), m_line(line) {}
+StatusLine::StatusLine(QLabel* line) : QObject(line), m_line(line), m_first(line->text()) {}
+
+void StatusLine::reset()
+{
+    m_line->setText(m_first);
+}
 
 void StatusLine::watch(QWidget* control, const QString& text)
 {

@@ -18,11 +18,15 @@ public:
     explicit StatusLine(QLabel* line);
 
     void watch(QWidget* control, const QString& text);
+    // The line shows again what it showed when it was made: on a window
+    // shown anew, the last hover text of its previous showing is stale.
+    void reset();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_line;
+    QString m_first;
     QHash<const QObject*, QString> m_texts;
 };

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void helpButtonsOpenTheirPage();
     void paragraphsAreSeparatedByAnEmptyLine_data();
     void paragraphsAreSeparatedByAnEmptyLine();
+    void eachPageHoldsItsOwnWords_data();
+    void eachPageHoldsItsOwnWords();
     void overviewHoldsBothApplicationsPages();
     void linksChangeColourAndAct_data();
     void linksChangeColourAndAct();
@@ -229,6 +231,44 @@ void TestHelp::paragraphsAreSeparatedByAnEmptyLine()
         const QString block = doc->findBlockByNumber(i).text();
         QCOMPARE(block, i % 2 ? QString() : page.paragraphs.at(i / 2));
     }
+}
+
+void TestHelp::eachPageHoldsItsOwnWords_data()
+{
+    QTest::addColumn<HelpTopic>("topic");
+    QTest::addColumn<QStringList>("holds");
+    QTest::addColumn<QStringList>("never");
+    QTest::newRow("trip sheets") << HelpTopic::TripSheets
+                                 << QStringList{u"Nuovo"_s, u"Salva"_s,
+                                                u"ricordato quando si chiude la finestra"_s}
+                                 << QStringList{u"quando si lascia il suo campo"_s,
+                                                u"Conducenti.xls"_s};
+    QTest::newRow("drivers") << HelpTopic::Drivers << QStringList{u"Duplica"_s, u"IBAN"_s}
+                             << QStringList{u"Fogli_di_Marcia.xls"_s};
+    QTest::newRow("trip-sheet export")
+        << HelpTopic::TripSheetExport
+        << QStringList{u"Fogli_di_Marcia.xls"_s, u"l'archivio dei Fogli di Marcia dell'anno"_s}
+        << QStringList{u"Conducenti.xls"_s, u"tutte le schede dei conduttori"_s};
+    QTest::newRow("driver export")
+        << HelpTopic::DriverExport
+        << QStringList{u"Conducenti.xls"_s, u"tutte le schede dei conduttori"_s}
+        << QStringList{u"Fogli_di_Marcia.xls"_s, u"l'archivio dei Fogli di Marcia dell'anno"_s};
+    QTest::newRow("overview") << HelpTopic::Overview
+                              << QStringList{u"\"riconoscimento\""_s, u"chiavetta USB"_s}
+                              << QStringList{u"quando si lascia il suo campo"_s};
+}
+
+// Each page says what is true of its own window, not of its neighbour's.
+void TestHelp::eachPageHoldsItsOwnWords()
+{
+    QFETCH(HelpTopic, topic);
+    QFETCH(QStringList, holds);
+    QFETCH(QStringList, never);
+    const QString text = helpPage(topic).text();
+    for (const QString& words : holds)
+        QVERIFY2(text.contains(words), qPrintable(words));
+    for (const QString& words : never)
+        QVERIFY2(!text.contains(words), qPrintable(words));
 }
 
 void TestHelp::overviewHoldsBothApplicationsPages()

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void everyFieldKeepsOneLine();
     void commandKeys_data();
     void commandKeys();
+    void unsavedEntryIsMarked();
 
     void showingPresentsAnEmptyEntry();
     void saveNeedsTheRequiredFieldsInOrder_data();
@@ -712,6 +714,39 @@ void TestAnagrafica::commandKeys()
     QCOMPARE(this->position(), position);
     if (command == u"cmdDuplica")
         QCOMPARE(name->text(), u"Conducente 2"_s); // a copy of the entry, not yet stored
+}
+
+void TestAnagrafica::unsavedEntryIsMarked()
+{
+    makeRegistry(3);
+    open();
+    const QString caption = u" Velandra - Archivio Conduttori"_s;
+    QWidget* dot = Gui::findWidget(editor(), u"imgNonSalvato"_s);
+    const auto marked = [&] {
+        QCoreApplication::processEvents();
+        const bool shown = dot->isVisible();
+        if (shown != (editor()->windowTitle() == caption + u" *"_s))
+            qFatal("the dot and the caption disagree");
+        return shown;
+    };
+    QVERIFY(!marked());
+    QVERIFY(editor()->loadEntry(2));
+    QVERIFY(!marked());
+    Gui::find<QCheckBox>(editor(), u"chkFerie"_s)->toggle();
+    QVERIFY(marked());
+    Gui::find<QCheckBox>(editor(), u"chkFerie"_s)->toggle();
+    QVERIFY(!marked());
+    // A copy is not stored until Save.
+    click("cmdDuplica");
+    m_app->takeMessages();
+    QVERIFY(marked());
+    click("cmdSalva");
+    expectMessage(MessageKind::Information, Inserted);
+    QVERIFY(!marked());
+    Gui::type(field(u"txtNote"_s), u"Turno di notte"_s);
+    QVERIFY(marked());
+    click("cmdNuovo");
+    QVERIFY(!marked());
 }
 
 QTEST_MAIN(TestAnagrafica)

@@ -591,6 +591,12 @@ void TestFieldEntry::hoverTexts()
     QWidget* frame = Gui::findWidget(editor(), u"bkgCalcoloKm"_s);
     QTest::mouseMove(frame, QPoint(2, 2));
     QVERIFY(status->text().isEmpty());
+
+    // Closed on a hover text and opened again: the line is as at first.
+    QTest::mouseMove(Gui::findWidget(editor(), u"cmdSalva"_s));
+    editor()->close();
+    m_app->windows().showScreen(editor());
+    QCOMPARE(status->text(), u"Pronto per archiviare un nuovo Foglio di Marcia..."_s);
 }
 
 void TestFieldEntry::areasThatEmptyTheStatusLine_data()

@@ -10,6 +10,7 @@
 #include "SheetMath.h"
 #include "TripSheetArchive.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void commandKeysOpenTheirWindows();
     void commandKeysFromAFieldLeaveItFirst();
     void browsingKeys();
+    void unsavedSheetIsMarked();
     void pastedLineBreaksAreStoredAsBlanks();
     void longTextShowsItsStartWhenLeft();
     void storedLineBreaksShowAsBlanksUntilSaved();
@@ -701,6 +703,45 @@ void TestFogli::browsingKeys()
     QTest::keySequence(number, QKeySequence(u"Ctrl+N"_s));
     QVERIFY(position().isEmpty());
     QVERIFY(m_app->platform().messages.isEmpty());
+}
+
+// The sheet on screen that differs from what is stored is marked, on Save
+// and in the caption, until it is saved or a stored sheet is shown.
+void TestFogli::unsavedSheetIsMarked()
+{
+    makeArchive(2);
+    open();
+    const QString caption = u" Velandra - Archivio Fogli di Marcia"_s;
+    QWidget* dot = Gui::findWidget(editor(), u"imgNonSalvato"_s);
+    const auto marked = [&] {
+        QCoreApplication::processEvents();
+        const bool shown = dot->isVisible();
+        if (shown != (editor()->windowTitle() == caption + u" *"_s))
+            qFatal("the dot and the caption disagree");
+        return shown;
+    };
+    QVERIFY(!marked());
+    QCOMPARE(editor()->windowTitle(), caption);
+
+    fillRequired();
+    QVERIFY(marked());
+    click("cmdSalva");
+    expectMessage(MessageKind::Information, Inserted);
+    QVERIFY(!marked());
+
+    Gui::type(field(u"txtLuogoPar01"_s), u"Genova"_s);
+    QVERIFY(marked());
+    field(u"txtLuogoPar01"_s)->clear(); // back to what is stored
+    QVERIFY(!marked());
+    Gui::type(field(u"txtLuogoPar01"_s), u"Genova"_s);
+    click("cmdPrimo"); // the typed text is dropped, as always
+    QVERIFY(!marked());
+    QVERIFY(m_app->platform().messages.isEmpty());
+
+    click("cmdNuovo");
+    QVERIFY(!marked());
+    Gui::click(editor(), u"btnCalcolaKm"_s); // the totals change the sheet
+    QVERIFY(marked());
 }
 
 QTEST_MAIN(TestFogli)

@@ -8,9 +8,11 @@
 #include "Password.h"
 #include "TripSheetArchive.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -67,6 +69,9 @@ void TestNumerazione::openDialog(const std::function<void(QDialog&, QLineEdit*)>
     m_app->platform().onNextModal([&](QDialog& d) {
         seen = true;
         QCOMPARE(d.windowTitle(), u" Impostazione inizio numerazione Fogli di Marcia"_s);
+        // Wide enough for the title bar to show the caption whole.
+        QVERIFY(d.width() >
+                QFontMetrics(QApplication::font()).horizontalAdvance(d.windowTitle()) + 100);
         QCOMPARE(d.parentWidget(), editor());
         QCOMPARE(Gui::find<QLabel>(&d, u"lblMemory"_s)->text(), u"fogli"_s);
         auto* field = Gui::find<QLineEdit>(&d, u"txtInizio"_s);

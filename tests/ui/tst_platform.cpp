@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +159,17 @@ void TestPlatform::qtTextsInItalian()
         texts << a->text().section(u'\t', 0, 0).remove(u'&');
     QVERIFY2(texts.contains(u"Incolla"_s) && texts.contains(u"Seleziona tutto"_s),
              qPrintable(texts.join(u", "_s)));
+
+    // The print dialog, whose choice of pages Qt's translation leaves in
+    // English, as every other of its texts.
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    auto* pages = print.findChild<QAbstractButton*>(u"pagesRadioButton"_s);
+    QVERIFY(pages);
+    QCOMPARE(pages->text(), u"Pagine"_s);
+    QCOMPARE(print.findChild<QAbstractButton*>(u"printAll"_s)->text(), u"Stampa tutto"_s);
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Long side binding"),
+             u"Rilegatura sul lato lungo"_s);
 }
 
 // "Tutti i file (*.*)" must offer names without a dot too ("LEGGIMI").
