@@ -79,6 +79,7 @@ private Q_SLOTS:
     void saveAppendsThenOverwrites();
     void saveWhereTheRegistryCannotBeReached();
     void duplicate();
+    void duplicateWhereTheRegistryCannotBeReached();
     void duplicateOfANewEntryIsRefused();
     void browsing_data();
     void browsing();
@@ -284,6 +285,18 @@ void TestAnagrafica::duplicate()
     for (int i = 0; i < int(DriverFields::Table.size()); ++i)
         QCOMPARE(copy.text(i), expected.text(i));
     QCOMPARE(Fixtures::readAll(registry()).left(before.size()), before); // entry 3 untouched
+}
+
+void TestAnagrafica::duplicateWhereTheRegistryCannotBeReached()
+{
+    makeRegistry(3);
+    open();
+    QVERIFY(editor()->loadEntry(2));
+    QVERIFY(QFile::remove(registry()));
+    QVERIFY(QDir().mkpath(registry())); // a folder where the file should be
+    click("cmdDuplica");
+    expectMessage(MessageKind::Error, ArchiveAccess);
+    QCOMPARE(field(u"txtConducente"_s)->text(), u"Conducente 2"_s); // nothing lost
 }
 
 void TestAnagrafica::duplicateOfANewEntryIsRefused()
@@ -581,6 +594,9 @@ void TestAnagrafica::checkButtonsOpenTheirDialog_data()
     QTest::addColumn<QString>("edit");
     QTest::newRow("fiscal code") << u"txtCodFisc"_s << u"rssmra80a01h501u"_s << u"btnCodFisc"_s
                                  << u"frmCodFisc"_s << u"txtCodFisc"_s;
+    // An empty field has no digits: the fiscal code's own dialog.
+    QTest::newRow("fiscal code, empty")
+        << u"txtCodFisc"_s << QString() << u"btnCodFisc"_s << u"frmCodFisc"_s << u"txtCodFisc"_s;
     QTest::newRow("fiscal code of digits: a VAT number")
         << u"txtCodFisc"_s << u"12345678903"_s << u"btnCodFisc"_s << u"frmPartitaIva"_s
         << u"txtPartitaIva"_s;

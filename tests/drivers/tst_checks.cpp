@@ -109,6 +109,8 @@ void TestChecks::codFiscCheckChar_data()
     QTest::addColumn<QString>("checkChar"); // empty: no check character
     QTest::newRow("sample") << u"XXXYYY00A01H501"_s << u"L"_s;
     QTest::newRow("a real-looking code") << u"RSSMRA85T10A562"_s << u"S"_s;
+    // Each digit in an even place counts its own value (a 9 counted as 0 gives N).
+    QTest::newRow("a 9 in an even place") << u"RSSMRA89T10A562"_s << u"W"_s;
     QTest::newRow("only 15 are read") << u"XXXYYY00A01H501Q"_s << u"L"_s;
     // ":" and "@" count 0 in both tables, as "1" does in an odd place and
     // "0" in an even one.
@@ -138,6 +140,7 @@ void TestChecks::codFisc_data()
     QTest::addColumn<CheckResult>("expected");
     QTest::newRow("valid") << u"XXXYYY00A01H501L"_s << valid(CodFiscValid);
     QTest::newRow("another valid") << u"RSSMRA85T10A562S"_s << valid(CodFiscValid);
+    QTest::newRow("a 9 in an even place") << u"RSSMRA89T10A562W"_s << valid(CodFiscValid);
     QTest::newRow("lower case is upper-cased") << u"xxxyyy00a01h501l"_s << valid(CodFiscValid);
     QTest::newRow("last letter changed") << u"XXXYYY00A01H501M"_s << wrong(CodFiscWrong);
     QTest::newRow("digit as check character") << u"XXXYYY00A01H5011"_s << wrong(CodFiscWrong);

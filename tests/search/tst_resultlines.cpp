@@ -336,6 +336,22 @@ void TestResultLines::driverListOrder_data()
     QTest::newRow("letters before the underscore")
         << QStringList{u"ROSSI_M"_s, u"rossia"_s, u"ROSSI[2]"_s}
         << QStringList{u"rossia"_s, u"ROSSI[2]"_s, u"ROSSI_M"_s};
+    // Full-length lines, as the lists hold them (the sort's fast way):
+    // characters above U+00FF by their code, after every Latin-1 letter,
+    // and lines alike up to such a character by what follows it.
+    const auto full = [](const QString& start) { return start.leftJustified(40, u'.'); };
+    QTest::newRow("characters above U+00FF on full lines")
+        << QStringList{full(u"ROSSI \u20AC"_s),  full(u"ROSSI \u2019"_s), full(u"ROSSI \u0160B"_s),
+                       full(u"ROSSI \u017D"_s),  full(u"ROSSI \u0152"_s), full(u"ROSSI \u00FF"_s),
+                       full(u"ROSSI \u0160A"_s), full(u"rossi z"_s)}
+        << QStringList{full(u"rossi z"_s),       full(u"ROSSI \u00FF"_s),  full(u"ROSSI \u0152"_s),
+                       full(u"ROSSI \u0160A"_s), full(u"ROSSI \u0160B"_s), full(u"ROSSI \u017D"_s),
+                       full(u"ROSSI \u2019"_s),  full(u"ROSSI \u20AC"_s)};
+    QTest::newRow("a wide character late in a full line")
+        << QStringList{full(u"BIANCHI GIUSEPPE ANTONIO MARIA LO\u0152"_s),
+                       full(u"BIANCHI GIUSEPPE ANTONIO MARIA LOZ"_s)}
+        << QStringList{full(u"BIANCHI GIUSEPPE ANTONIO MARIA LOZ"_s),
+                       full(u"BIANCHI GIUSEPPE ANTONIO MARIA LO\u0152"_s)};
 }
 
 void TestResultLines::driverListOrder()

@@ -252,14 +252,17 @@ void TestConcurrency::aSaveGetsItsTurnNextToBusyScanners()
     QVERIFY(a.waitUntilReady());
     QVERIFY(b.waitUntilReady());
 
-    for (int i = 0; i < 20; ++i) {
+    // A save waits for one block of each scan, a few milliseconds; without
+    // the scanners stepping back for it, it waits seconds.
+    RecordFile::setLockWait(250ms);
+    for (int i = 0; i < 60; ++i) {
         TripSheetRecord r;
         r.setText(u"NumFoglio", QString::number(i));
         TripSheetArchive::append(archive, r); // throws after the wait
     }
     QCOMPARE(a.process().state(), QProcess::Running);
     QCOMPARE(b.process().state(), QProcess::Running);
-    QCOMPARE(TripSheetArchive::count(archive), 3020);
+    QCOMPARE(TripSheetArchive::count(archive), 3060);
 }
 
 // A save that has been waiting for another workstation's lock goes first
