@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,15 +115,21 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     bottom->addWidget(imgSito, 1);
     bottom->addWidget(imgEsci);
 
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
+    // The two applications scroll where the screen is small; the heading
+    // with help and information, and the footer with exit, stay in view.
+    auto* middle = new QWidget(this);
+    middle->setObjectName(QStringLiteral("panApp"));
+    auto* centred = new QVBoxLayout(middle);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addLayout(apps);
+    centred->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 24, 40, 24);
     layout->addWidget(shpTop);
-    layout->addStretch(1);
-    layout->addLayout(apps);
-    layout->addStretch(1);
+    layout->addWidget(Widgets::scrollingPart(middle, "scrApp"), 1);
     layout->addWidget(shpBottom);
-    Widgets::scrollablePage(this, page);
 
     connect(imgApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(btnApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);

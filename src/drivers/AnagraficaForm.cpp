@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -94,7 +95,10 @@ void TfrmAnagrafica::buildForm(Commands& c)
 {
     auto* panMain = new QWidget(this);
     panMain->setObjectName(u"shpContainer"_s);
-    panMain->setFixedSize(995, 692);
+    // Its designed size where the screen has room; less where it has not,
+    // the sections then scrolling.
+    panMain->setMaximumSize(995, 692);
+    panMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     // Every text field gets its edit, named after its control, in Verdana 12 bold.
     const QFont editFont = Widgets::font(u"Verdana", 12, true);
@@ -263,8 +267,14 @@ void TfrmAnagrafica::buildForm(Commands& c)
     bottom->addWidget(c.cmdAvanti);
     bottom->addWidget(c.cmdUltimo);
 
+    // The sections scroll where the screen is small; the command column
+    // and the status line with the browse arrows stay in view.
+    auto* fields = new QWidget(panMain);
+    fields->setObjectName(u"panCampi"_s);
+    sections->setContentsMargins(0, 0, 0, 0);
+    fields->setLayout(sections);
     auto* top = new QHBoxLayout;
-    top->addLayout(sections, 1);
+    top->addWidget(Widgets::scrollingPart(fields, "scrCampi"), 1);
     top->addWidget(column);
     auto* main = new QVBoxLayout(panMain);
     main->setContentsMargins(8, 8, 8, 8);
@@ -293,6 +303,13 @@ void TfrmAnagrafica::buildForm(Commands& c)
     auto* background = new QWidget(this);
     background->setObjectName(u"shpSfondo"_s);
     auto* centre = new QGridLayout(background);
-    centre->addWidget(panMain, 0, 0, Qt::AlignCenter);
-    Widgets::scrollablePage(this, background);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(panMain, 1, 1);
+    for (int edge : {0, 2}) {
+        centre->setRowStretch(edge, 1);
+        centre->setColumnStretch(edge, 1);
+    }
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(background);
 }

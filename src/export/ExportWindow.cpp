@@ -119,9 +119,11 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
     setWindowTitle(caption);
     setModal(true);
     Widgets::setGradientBackground(this);
-    QWidget* page = Widgets::dialogPage(this, QSize(WindowWidth, WindowHeight));
+    // On a small screen the grid takes the loss; the commands stay in view.
+    QWidget* page = Widgets::dialogPage(this, QSize(WindowWidth, WindowHeight), true);
 
     Picture* imgLogo = banner(this, QSize(WindowWidth - 24, 64));
+    imgLogo->setMinimumWidth(200); // its right end cut where the window is narrower
 
     auto* icoHand = new Picture(u"icoHand"_s, u":/assets/mano.svg"_s, QSize(48, 48), this);
     auto* cmdEsporta =

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -88,6 +89,14 @@ QFrame* gradientBox(QWidget* parent, const char* name)
     return f;
 }
 
+// The list at its designed size where there is room, smaller where not.
+class ResultView final : public QListView
+{
+public:
+    using QListView::QListView;
+    static constexpr QSize Designed{801, 273};
+    QSize sizeHint() const override { return Designed; }
+};
 } // namespace
 
 void ResultListModel::setLines(std::vector<QString> lines)
@@ -124,15 +133,22 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     setWindowTitle(setup.caption);
     setModal(true);
     Widgets::setGradientBackground(this);
-    m_page = Widgets::dialogPage(this, QSize(862, 560));
+    // On a small screen the list (or a search's criteria) takes the loss,
+    // and the commands stay in view.
+    m_page = Widgets::dialogPage(this, QSize(862, 560), true);
+    m_panels = new QVBoxLayout(m_page);
+    m_panels->setContentsMargins((862 - 833) / 2, (560 - 529) / 2, 862 - 833 - (862 - 833) / 2,
+                                 560 - 529 - (560 - 529) / 2);
 
     m_panContainer = new QWidget(m_page);
     m_panContainer->setObjectName(u"panContainer"_s);
-    m_panContainer->setGeometry((862 - 833) / 2, (560 - 529) / 2, 833, 529);
+    m_panels->addWidget(m_panContainer);
     auto* v = new QVBoxLayout(m_panContainer);
     v->setContentsMargins(8, 6, 8, 6);
     v->setSpacing(6);
-    v->addWidget(banner(m_panContainer, "imgLogo", setup.heading, QSize(817, 53)));
+    Picture* logo = banner(m_panContainer, "imgLogo", setup.heading, QSize(817, 53));
+    logo->setMinimumWidth(200); // its right end cut where the window is narrower
+    v->addWidget(logo);
     QLabel* instructions = Widgets::label(
         m_panContainer, setup.instructionName,
         u"Digitare una o pi\u00F9 parole consecutive contenute nella voce da trovare e premere "
@@ -169,21 +185,23 @@ ResultListWindow::ResultListWindow(QWidget* parent, const Setup& setup)
     auto* l = new QVBoxLayout(lista);
     l->setContentsMargins(8, 6, 8, 6);
     m_model = new ResultListModel(this);
-    m_lstRecords = new QListView(lista);
+    m_lstRecords = new ResultView(lista);
     m_lstRecords->setObjectName(u"lstRecords"_s);
     m_lstRecords->setModel(m_model);
     m_lstRecords->setUniformItemSizes(true);
     m_lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstRecords->setFont(Widgets::font(u"Courier New", 12));
-    m_lstRecords->setFixedSize(801, 273);
+    m_lstRecords->setMinimumSize(240, 80);
+    m_lstRecords->setMaximumSize(ResultView::Designed);
+    m_lstRecords->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_lstRecords->viewport()->installEventFilter(this);
     m_lstRecords->installEventFilter(this);
     QPalette black = m_lstRecords->palette();
     black.setColor(QPalette::Text, Qt::black);
     m_lstRecords->setPalette(black);
     l->addWidget(m_lstRecords, 0, Qt::AlignHCenter);
-    v->addWidget(lista);
+    v->addWidget(lista, 1);
 
     v->addWidget(coloured(m_panContainer, "lblRigo03", setup.doubleClickHint, Crimson));
     if (setup.search) {
@@ -304,7 +322,7 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
     m_panContainer->hide();
     m_panAvvio = new QWidget(m_page);
     m_panAvvio->setObjectName(u"panAvvio"_s);
-    m_panAvvio->setGeometry((862 - 833) / 2, (560 - 529) / 2, 833, 529);
+    m_panels->addWidget(m_panAvvio);
     auto* v = new QVBoxLayout(m_panAvvio);
     v->setContentsMargins(8, 6, 8, 6);
     v->setSpacing(6);
@@ -369,7 +387,8 @@ CriteriaSearchWindow::CriteriaSearchWindow(QWidget* parent, const Setup& setup,
     for (std::size_t i = 1; i < m_criteria.size(); ++i)
         setTabOrder(m_criteria[i - 1], m_criteria[i]);
     h->addLayout(grid, 1);
-    v->addWidget(campi, 1);
+    // The criteria scroll where the screen is small; Cerca and Chiudi stay.
+    v->addWidget(Widgets::scrollingPart(campi, "scrCampi"), 1);
 
     m_lblAttendere = coloured(m_panAvvio, "lblAttendere",
                               u"Ricerca schede in corso. Attendere..."_s, DarkCyan, 12);
@@ -431,6 +450,8 @@ void CriteriaSearchWindow::search()
     m_lblTrovate->setText(u"Il presente elenco contiene %1 schede."_s.arg(lines().size()));
     m_panContainer->show();
     m_panAvvio->hide();
+    // The list takes the page's room at once, not at the next layout pass.
+    m_panels->activate();
     m_txtTrova->clear();
     m_txtTrova->setFocus();
 }

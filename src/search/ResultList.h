@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -85,6 +86,8 @@ protected:
     const Setup m_setup;
     // The page of the designed size the panels stand on.
     QWidget* m_page = nullptr;
+    // The page's panels (the list, and a search's criteria), one shown at a time.
+    QVBoxLayout* m_panels = nullptr;
     QWidget* m_panContainer = nullptr;
     QLabel* m_lblTrovate = nullptr;
     QLineEdit* m_txtTrova = nullptr;

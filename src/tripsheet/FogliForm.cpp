@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -274,14 +275,24 @@ void TfrmFogli::buildForm(Commands& c)
     m_btnFocus = Widgets::button(panMain, "btnFocus", QString());
     m_btnFocus->hide();
 
+    // The sheet's fields scroll where the screen is small; the command bar
+    // above them and the status line below stay in view.
+    auto* fields = new QWidget(panMain);
+    fields->setObjectName(u"panCampi"_s);
+    auto* sheet = new QVBoxLayout(fields);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->addLayout(headerRow);
+    sheet->addLayout(driverRow);
+    sheet->addWidget(legs);
+    sheet->addLayout(bottom);
+    sheet->addStretch(1);
+
     auto* main = new QVBoxLayout(panMain);
     main->addLayout(bar);
-    main->addLayout(headerRow);
-    main->addLayout(driverRow);
-    main->addWidget(legs);
-    main->addLayout(bottom);
-    main->addStretch(1);
+    main->addWidget(Widgets::scrollingPart(fields, "scrCampi"), 1);
     main->addWidget(m_panInfo);
 
-    Widgets::scrollablePage(this, panMain, Qt::AlignHCenter);
+    auto* window = new QHBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(panMain, 1, Qt::AlignHCenter);
 }

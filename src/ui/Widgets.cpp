@@ -51,13 +51,28 @@ private:
 
 // Scrolls with the wheel and its bars only: arrows and page keys stay the
 // window's and its fields', as they were without it.
-class PageScroller final : public QScrollArea
+class PageScroller : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+// A scrolling part asks for its whole content where there is room, and
+// takes what there is where there is not.
+class PartScroller final : public PageScroller
+{
+public:
+    using PageScroller::PageScroller;
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return QSize(120, 80); }
 };
 
 } // namespace
@@ -223,10 +238,12 @@ void showStored(QLineEdit* edit, const QString& text, int maxLength)
     edit->setCursorPosition(0);
 }
 
-QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignment)
+namespace {
+
+// A frameless scroll area showing the window's background, its bars plain,
+// that brings the control with the focus into view.
+void dressScroller(QScrollArea* scroller, QWidget* page, Qt::Alignment alignment)
 {
-    auto* scroller = new PageScroller(window);
-    scroller->setObjectName(QStringLiteral("scrPagina"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
@@ -241,15 +258,33 @@ QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignm
         plain.setBrush(QPalette::Window, QApplication::palette(bar).window());
         bar->setPalette(plain);
     }
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
     // Enter moves the focus by program, not by Tab, which alone would scroll.
     QObject::connect(qApp, &QApplication::focusChanged, scroller,
                      [scroller](QWidget*, QWidget* now) {
                          if (now && scroller->widget() && scroller->widget()->isAncestorOf(now))
                              scroller->ensureWidgetVisible(now);
                      });
+}
+
+} // namespace
+
+QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignment)
+{
+    auto* scroller = new PageScroller(window);
+    scroller->setObjectName(QStringLiteral("scrPagina"));
+    dressScroller(scroller, page, alignment);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+    return scroller;
+}
+
+QScrollArea* scrollingPart(QWidget* content, const char* name, Qt::Alignment alignment)
+{
+    auto* scroller = new PartScroller;
+    scroller->setObjectName(QLatin1StringView(name));
+    dressScroller(scroller, content, alignment);
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return scroller;
 }
 
@@ -322,19 +357,20 @@ QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, con
     return box;
 }
 
-QWidget* dialogPage(QWidget* dialog, QSize designed)
+QWidget* dialogPage(QWidget* dialog, QSize designed, bool shrinks)
 {
     // Room left for the title bar and borders the window manager adds.
     constexpr QSize FrameAllowance(16, 40);
     auto* page = new QWidget(dialog);
     page->setObjectName(QStringLiteral("panPagina"));
-    page->setFixedSize(designed);
     const QWidget* owner = dialog->parentWidget();
     const QScreen* screen = owner ? owner->screen() : dialog->screen();
     const QSize room = screen ? screen->availableGeometry().size() - FrameAllowance : designed;
     const QSize shown = designed.boundedTo(room);
     dialog->setFixedSize(shown);
-    if (shown == designed) {
+    if (!shrinks)
+        page->setFixedSize(designed);
+    if (shown == designed || shrinks) {
         auto* layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);

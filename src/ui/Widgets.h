@@ -61,6 +61,11 @@ QPixmap roundPicture(const QString& asset, int diameter, qreal devicePixelRatio)
 // (a small laptop at 150 %) the window still fits the screen and the page
 // scrolls, following the focus; nothing is cut off out of reach.
 QScrollArea* scrollablePage(QWidget* window, QWidget* page, Qt::Alignment alignment = {});
+// The part of a window that scrolls where the screen is too small (its
+// fields, its pictures), so that the commands around it stay in view. Where
+// there is room it takes its content's whole size and shows no bars; it
+// brings the control with the focus into view. To be put in a layout.
+QScrollArea* scrollingPart(QWidget* content, const char* name, Qt::Alignment alignment = {});
 // The steel-blue to white background of the screens and some dialogs.
 void setGradientBackground(QWidget* window);
 // A white box with rounded corners, to frame a group of controls.
@@ -72,7 +77,10 @@ QFrame* iconHeading(QWidget* parent, const char* name, const QString& asset, con
 // the screen has room the dialog is that size and the page fills it; on a
 // smaller screen (a small laptop at 150 %) the dialog takes what the screen
 // allows and the page scrolls in it, so no control ends up off the screen.
-QWidget* dialogPage(QWidget* dialog, QSize designed);
+// A page that shrinks is given the smaller size instead: its layout lets a
+// part of it (a list, a grid, a scrolling part) take the loss, and its
+// commands stay in view.
+QWidget* dialogPage(QWidget* dialog, QSize designed, bool shrinks = false);
 // Escape, pressed alone anywhere in the window and left unused by the
 // control that has the focus, closes the window as its own close command does.
 void closeOnEscape(QWidget* window);

@@ -14,13 +14,16 @@
 #include "MenuFogli.h"
 #include "Numerazione.h"
 #include "Password.h"
+#include "PictureButton.h"
 #include "SearchWindows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void roundPicturesWholeWithTheirRing();
     void screensFitWithEveryControlInReach_data();
     void screensFitWithEveryControlInReach();
+    void everyCommandInView_data();
+    void everyCommandInView();
     void fieldReachedWithEnterIsShown();
     void fieldWarnedAboutIsShown();
 
@@ -145,6 +150,8 @@ QWidget* TestScaling::open(const QString& window)
     }
     if (!QTest::qWaitForWindowExposed(shown))
         qFatal("%s was not shown", qPrintable(window));
+    // The scrolling parts settle their bars over a few layout passes.
+    QTest::qWait(50);
     return shown;
 }
 
@@ -282,11 +289,60 @@ void TestScaling::screensFitWithEveryControlInReach()
     QVERIFY(shownWhole(control));
 }
 
+void TestScaling::everyCommandInView_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* w :
+         {"password", "cambiaPassword", "avvio", "menuFogli", "fogli", "anagrafica", "numerazione",
+          "guida", "info", "splash", "trovaFogli", "riepAperti", "expFogli"})
+        QTest::newRow(w) << QString::fromLatin1(w);
+}
+
+// Where a window scrolls, its commands stay put: every button, picture
+// command and the status line are in view as the window opens, without
+// scrolling either way.
+void TestScaling::everyCommandInView()
+{
+    QFETCH(QString, window);
+    QWidget* shown = open(window);
+    QVERIFY(Gui::activate(shown));
+    QStringList out;
+    // Controls among the fields that scroll (CALCOLA, the check boxes) are
+    // reached as the fields are; a window that scrolls whole has none.
+    const auto inScrollingPart = [&](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p && p != shown; p = p->parentWidget()) {
+            // The scroller of a whole page is "scrPagina"; a part's has its own name.
+            if (auto* area = qobject_cast<QScrollArea*>(p);
+                area && area->objectName() != u"scrPagina")
+                return true;
+        }
+        return false;
+    };
+    const auto check = [&](QWidget* w) {
+        if (w->isVisibleTo(shown) && !w->objectName().isEmpty() && !inScrollingPart(w) &&
+            !shownWhole(w))
+            out << w->objectName();
+    };
+    for (QPushButton* b : shown->findChildren<QPushButton*>())
+        check(b);
+    for (PictureButton* p : shown->findChildren<PictureButton*>())
+        check(p);
+    for (const char* name : {"panInfo", "lblPosizione"}) {
+        if (auto* w = shown->findChild<QWidget*>(QLatin1StringView(name)))
+            check(w);
+    }
+    const QRect screen = shown->screen()->availableGeometry();
+    QVERIFY2(out.isEmpty(),
+             qPrintable(u"out of view on %1 x %2: "_s.arg(screen.width()).arg(screen.height()) +
+                        out.join(u", "_s)));
+}
+
 void TestScaling::fieldReachedWithEnterIsShown()
 {
     // Enter moves the focus from field to field down the sheet; each one it
     // reaches is in view.
-    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 853, 533));
+    if (!qEnvironmentVariableIsSet("VELANDRA_SCREEN"))
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 853, 533));
     QWidget* editor = open(u"fogli"_s);
     QVERIFY(Gui::activate(editor));
     const std::vector<QString> chain = FogliEntry::chainNames();
@@ -326,12 +382,22 @@ int main(int argc, char* argv[])
 {
     // Set before the application reads them, as the office PC's settings
     // are: a 1280 x 800 screen at 150 %, 853 x 533 to the windows.
+    // VELANDRA_SCREEN="1920x1020": a 1920 x 1080 laptop at 150 % with its
+    // task bar, 1280 x 680 to the windows.
+    int width = 1280;
+    int height = 800;
+    const QByteArray wanted = qgetenv("VELANDRA_SCREEN");
+    if (const qsizetype x = wanted.indexOf('x'); x > 0) {
+        width = wanted.left(x).toInt();
+        height = wanted.mid(x + 1).toInt();
+    }
     QTemporaryDir dir;
     const QString config = dir.filePath(u"screen.json"_s);
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280,
-                       "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        file.write(QByteArray(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": )") +
+                   QByteArray::number(width) + R"(, "height": )" + QByteArray::number(height) +
+                   R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
         qFatal("cannot write %s", qPrintable(config));
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
