@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -91,10 +92,13 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     auto* imgApp02 = roundPicture("imgApp02", ":/assets/mappa.svg");
     auto* btnApp02 = new PictureButton(QStringLiteral("btnApp02"),
                                        QStringLiteral("GESTIONE FOGLI DI MARCIA"), this);
+    // A small screen (a laptop at 150 %) keeps its room for the pictures.
+    const QScreen* shownOn = screen();
+    const bool small = shownOn && shownOn->availableGeometry().height() < 600;
     auto* apps = new QHBoxLayout;
     apps->addStretch(1);
     apps->addWidget(appPanel(this, "shpApp01", imgApp01, btnApp01));
-    apps->addSpacing(60);
+    apps->addSpacing(small ? 12 : 60);
     apps->addWidget(appPanel(this, "shpApp02", imgApp02, btnApp02));
     apps->addStretch(1);
 
@@ -126,7 +130,12 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent)
     centred->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 24, 40, 24);
+    if (small) {
+        layout->setContentsMargins(12, 4, 12, 4);
+        layout->setSpacing(2);
+    } else {
+        layout->setContentsMargins(40, 24, 40, 24);
+    }
     layout->addWidget(shpTop);
     layout->addWidget(Widgets::scrollingPart(middle, "scrApp"), 1);
     layout->addWidget(shpBottom);

@@ -2,7 +2,6 @@
 
 #include "ShortText.h"
 
-#include "FieldEntry.h"
 #include "FocusFrame.h"
 #include "PictureButton.h"
 
@@ -16,7 +15,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -412,15 +410,12 @@ void commandKey(QWidget* window, PictureButton* command, const QKeySequence& key
 {
     auto* shortcut = new QShortcut(keys, window);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, command, [window, command] {
-        if (!command->isVisible() || !command->isEnabled())
-            return;
-        QPointer<QWidget> field = window->focusWidget();
-        FieldEntry::finishEditing(window);
-        command->click();
-        if (field && field->isVisible() && field->isEnabled() &&
-            field->window()->isActiveWindow() && QApplication::focusWidget() == nullptr)
-            field->setFocus(Qt::ShortcutFocusReason);
+    // Exactly what a click does: a command that takes the texts of the form
+    // (Save) runs the leaving action of the field being typed in first, and
+    // gives it the focus back, as on a click.
+    QObject::connect(shortcut, &QShortcut::activated, command, [command] {
+        if (command->isVisible() && command->isEnabled())
+            command->click();
     });
     command->setToolTip(keys.toString(QKeySequence::NativeText));
 }

@@ -84,10 +84,8 @@ QWidget* dialogPage(QWidget* dialog, QSize designed, bool shrinks = false);
 // Escape, pressed alone anywhere in the window and left unused by the
 // control that has the focus, closes the window as its own close command does.
 void closeOnEscape(QWidget* window);
-// A key that runs a command of the window from anywhere in it, as a click
-// on the command does. The field being typed in is left first (its leaving
-// action runs) and gets the focus back unless the command gave it to
-// another control. The command's tooltip names the key.
+// A key that runs a command of the window from anywhere in it, exactly as a
+// click on the command does. The command's tooltip names the key.
 void commandKey(QWidget* window, PictureButton* command, const QKeySequence& keys);
 // The commands both editors share, and the keys Windows users expect for
 // them: Ctrl+N new, Ctrl+S save, Ctrl+D duplicate, Ctrl+F find, Ctrl+P
