@@ -55,8 +55,10 @@ std::vector<char> encode(const Entry& entry)
 
 Decoded decode(const std::vector<char>& in, Entry& entry)
 {
+    if (in.empty())
+        return Decoded::CutShort; // created, nothing written yet
     if (in.size() < 4) {
-        // The first bytes of the magic, or nothing: written in part.
+        // The first bytes of the magic: written in part.
         return std::memcmp(in.data(), MagicV2, in.size()) == 0 ? Decoded::CutShort
                                                                : Decoded::NotAJournal;
     }
