@@ -36,11 +36,16 @@ constexpr Column column(const std::array<FieldSpec, N>& table, const char16_t* g
     return c;
 }
 
-// A column whose cells are marked as text.
+constexpr Column typed(CellType type, Column c)
+{
+    c.type = type;
+    return c;
+}
+
+// A column whose cells are identifiers or codes.
 constexpr Column asText(Column c)
 {
-    c.text = true;
-    return c;
+    return typed(CellType::Identifier, c);
 }
 
 constexpr bool fieldsExist(std::span<const Column> columns)
@@ -63,26 +68,28 @@ constexpr Column T(const char16_t* gridHeader, int gridWidth, const char16_t* he
 // Only the first of the eight legs; the refuelling stops only through their totals.
 constexpr std::array<Column, 21> TripSheetColumns = {{
     asText(T(u"Foglio di Marcia n.", 150, u"Foglio di Marcia n.", 200, {"NumFoglio"})),
-    T(u"Data apertura", 140, u"Data apertura", 180, {"DataApertura"}),
-    T(u"Ora apertura", 130, u"Ora apertura", 180, {"OraApertura"}),
-    T(u"Data chiusura", 140, u"Data chiusura", 180, {"DataChiusura"}),
-    T(u"Ora chiusura", 130, u"Ora chiusura", 180, {"OraChiusura"}),
+    typed(CellType::Date, T(u"Data apertura", 140, u"Data apertura", 180, {"DataApertura"})),
+    typed(CellType::Time, T(u"Ora apertura", 130, u"Ora apertura", 180, {"OraApertura"})),
+    typed(CellType::Date, T(u"Data chiusura", 140, u"Data chiusura", 180, {"DataChiusura"})),
+    typed(CellType::Time, T(u"Ora chiusura", 130, u"Ora chiusura", 180, {"OraChiusura"})),
     T(u"Ufficio emittente", 250, u"Ufficio emittente", 250, {"Ufficio"}),
     T(u"Conduttore", 250, u"Conduttore", 250, {"Conduttore"}),
     asText(T(u"Tel. cellulare", 150, u"Tel. cel.", 200, {"TelCel"})),
     T(u"Marca e modello veicolo", 250, u"Marca e modello veicolo", 300, {"Veicolo"}),
     asText(T(u"Targa", 150, u"Targa", 200, {"Targa"})),
-    T(u"Data partenza", 140, u"Data partenza", 180, {"DataPar01"}),
-    T(u"Ora partenza", 130, u"Ora partenza", 180, {"OraPar01"}),
-    T(u"Km partenza", 150, u"Km partenza", 200, {"KmPar01"}),
+    typed(CellType::Date, T(u"Data partenza", 140, u"Data partenza", 180, {"DataPar01"})),
+    typed(CellType::Time, T(u"Ora partenza", 130, u"Ora partenza", 180, {"OraPar01"})),
+    typed(CellType::Count, T(u"Km partenza", 150, u"Km partenza", 200, {"KmPar01"})),
     T(u"Luogo partenza", 250, u"Luogo partenza", 300, {"LuogoPar01"}),
-    T(u"Data arrivo", 140, u"Data arrivo", 180, {"DataArr01"}),
-    T(u"Ora arrivo", 130, u"Ora arrivo", 180, {"OraArr01"}),
-    T(u"Km arrivo", 150, u"Km arrivo", 200, {"KmArr01"}),
+    typed(CellType::Date, T(u"Data arrivo", 140, u"Data arrivo", 180, {"DataArr01"})),
+    typed(CellType::Time, T(u"Ora arrivo", 130, u"Ora arrivo", 180, {"OraArr01"})),
+    typed(CellType::Count, T(u"Km arrivo", 150, u"Km arrivo", 200, {"KmArr01"})),
     T(u"Luogo arrivo", 250, u"Luogo arrivo", 300, {"LuogoArr01"}),
-    T(u"Tot. litri carburante", 150, u"Tot. litri carburante", 200, {"LitriTot"}),
-    T(u"Tot. spesa carburante", 150, u"Tot. spesa carburante", 200, {"ImportoTot"}),
-    T(u"Tot. km percorsi", 150, u"Tot. km percorsi", 400, {"KmPercorsi"}),
+    typed(CellType::Quantity,
+          T(u"Tot. litri carburante", 150, u"Tot. litri carburante", 200, {"LitriTot"})),
+    typed(CellType::Amount,
+          T(u"Tot. spesa carburante", 150, u"Tot. spesa carburante", 200, {"ImportoTot"})),
+    typed(CellType::Count, T(u"Tot. km percorsi", 150, u"Tot. km percorsi", 400, {"KmPercorsi"})),
 }};
 static_assert(fieldsExist(TripSheetColumns));
 
@@ -99,7 +106,7 @@ constexpr std::array<Column, 25> DriverColumns = {{
     D(u"Recapito preferenziale", 180, u"Recapito preferenziale", 250, {"Recapito"}),
     D(u"Via / Piazza e numero civico", 250, u"Via e numero civico", 300, {"Via"}),
     asText(D(u"Citt\u00E0", 250, u"Citt\u00E0", 250, {"Cap", "Citta", "Prov"})),
-    D(u"Compensi pattuiti", 250, u"Compensi pattuiti", 250, {"Compensi"}),
+    typed(CellType::Amount, D(u"Compensi pattuiti", 250, u"Compensi pattuiti", 250, {"Compensi"})),
     asText(D(u"Tel. casa", 150, u"Tel. casa", 200, {"TelCasa"})),
     asText(D(u"Tel. ufficio", 150, u"Tel. ufficio", 200, {"TelUff"})),
     asText(D(u"Tel. cellulare", 150, u"Tel. cellulare", 200, {"TelCel"})),
@@ -211,7 +218,7 @@ public:
             if (col > 0)
                 putUnchecked(EndCell);
             // Two calls of constant sizes, each copied without a call.
-            if (kind.columns[std::size_t(col)].text)
+            if (kind.columns[std::size_t(col)].type == CellType::Identifier)
                 putUnchecked(TextCell);
             else
                 putUnchecked(Cell);

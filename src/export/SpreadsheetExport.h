@@ -62,6 +62,22 @@ private:
     std::vector<std::size_t> m_ends; // where each cell ends in m_bytes
 };
 
+// What a column's cells hold, for the writers that can type them.
+enum class CellType
+{
+    Text,
+    // An identifier or a code (a phone, a fiscal code, a postcode, a
+    // plate...): always text. The .xls marks it so for LibreOffice, which
+    // reads a cell of digits as a number and drops its leading zeros,
+    // whatever the table says.
+    Identifier,
+    Count,    // kilometres: a number as typed ("123456", "1.234")
+    Quantity, // litres: a number with two decimals ("60,5")
+    Amount,   // euro: a number with two decimals and the euro sign
+    Date,     // "dd/mm/yyyy"
+    Time,     // "hh:mm"
+};
+
 // A column after the grid's first ("N.", the record's position): its header
 // and width in the grid, its header and width in the file, and the record
 // fields it shows (indexes in the record's layout), joined by single blanks.
@@ -73,11 +89,7 @@ struct Column
     int width;
     std::array<int, 3> fields;
     int fieldCount;
-    // An identifier or a code (a phone, a fiscal code, a postcode, a
-    // plate...): marked as text for LibreOffice, which reads a cell of
-    // digits as a number and drops its leading zeros, whatever the table
-    // says. Kilometres, litres and amounts stay unmarked, to be summed.
-    bool text = false;
+    CellType type = CellType::Text;
 };
 
 // The grid's first column, which is not exported.

@@ -223,7 +223,7 @@ void TestLibreOffice::everyCellReadsAsStored()
                 continue;
             // An identifier or a code is read as typed, never as a number.
             QVERIFY2(
-                !kind.columns[std::size_t(c)].text,
+                kind.columns[std::size_t(c)].type != SpreadsheetExport::CellType::Identifier,
                 qPrintable(
                     u"row %1, column %2: stored \"%3\", read \"%4\""_s.arg(r + 1).arg(c + 1).arg(
                         stored, row[c])));
