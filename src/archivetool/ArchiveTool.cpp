@@ -12,6 +12,7 @@
 #include "StorageFaults.h"
 #include "TripSheetDocument.h"
 #include "TripSheetRecord.h"
+#include "WorkbookExport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -327,6 +328,11 @@ int exportTo(const NativeFile::Path& path, const NativeFile::Path& out, std::FIL
         SpreadsheetExport::load(file, kind, table);
         warnOfUnfinishedSave(file, path, err);
     }
+    if (WorkbookExport::isWorkbookName(RecordFile::displayPath(out))) {
+        checkTarget(out);
+        WorkbookExport::save(out, kind, table);
+        return 0;
+    }
     writeReplacing(out, [&](const SpreadsheetExport::Sink& sink) {
         SpreadsheetExport::write(kind, table, sink);
     });
@@ -450,13 +456,15 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
     if (args.size() != wanted || (!pdf && !exporting && !is(0, "dump") && !is(0, "check"))) {
         print(err, QStringLiteral("uso: velandra-archive dump FILE\n"
                                   "     velandra-archive check FILE\n"
-                                  "     velandra-archive export FILE OUT.xls\n"
+                                  "     velandra-archive export FILE OUT.xls|OUT.xlsx\n"
                                   "     velandra-archive pdf FILE POSIZIONE OUT.pdf\n"
                                   "Un file che finisce in .pro si legge come anagrafica dei "
                                   "conducenti, ogni altro come archivio di fogli di marcia. Il "
                                   "file è soltanto letto; export scrive OUT.xls come la finestra "
-                                  "di esportazione del programma, e lo lascia com'era quando non "
-                                  "può scriverlo intero. pdf scrive il record alla POSIZIONE (1 "
+                                  "di esportazione del programma, oppure una cartella di lavoro "
+                                  "di Excel con numeri e date se OUT finisce in .xlsx, e lo "
+                                  "lascia com'era quando non può scriverlo intero. pdf scrive il "
+                                  "record alla POSIZIONE (1 "
                                   "è il primo) come lo stampa il programma, il foglio di marcia "
                                   "o la scheda del conducente, allo stesso modo. OUT non può "
                                   "essere il file letto."));

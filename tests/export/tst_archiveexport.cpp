@@ -41,6 +41,7 @@ private Q_SLOTS:
     void failureHalfWayLeavesNoPartialOutput_data();
     void failureHalfWayLeavesNoPartialOutput();
     void needsBothFiles();
+    void workbookByItsName();
 
 private:
     using Result = Fixtures::Run;
@@ -267,6 +268,29 @@ void TestArchiveExport::needsBothFiles()
     QCOMPARE(res.exitCode, 2);
     QVERIFY(res.err.contains("velandra-archive export FILE OUT.xls"));
     QCOMPARE(entries(), QStringList{u"2024.fdm"_s});
+}
+
+// OUT.xlsx (in any case) is the workbook, written as the program writes it;
+// a read-only one is left as it was.
+void TestArchiveExport::workbookByItsName()
+{
+    const QString source = makeArchive(3);
+    const QByteArray before = Fixtures::readAll(source);
+    const QString out = path(u"anno.XLSX"_s);
+    Result res = run({u"export"_s, source, out});
+    QCOMPARE(res.exitCode, 0);
+    QCOMPARE(res.err, QByteArray());
+    const QByteArray workbook = Fixtures::readAll(out);
+    QVERIFY(workbook.startsWith("PK")); // a zip, not the HTML of the .xls
+    QVERIFY(!workbook.contains("<table"));
+    QCOMPARE(Fixtures::readAll(source), before);
+
+    QVERIFY(QFile::setPermissions(out, QFile::ReadOwner));
+    res = run({u"export"_s, source, out});
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY(res.err.contains("non scritto"));
+    QCOMPARE(Fixtures::readAll(out), workbook);
+    QCOMPARE(entries(), (QStringList{QFileInfo(source).fileName(), u"anno.XLSX"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestArchiveExport)
