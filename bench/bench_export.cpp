@@ -2,15 +2,18 @@
 // the archive, then the file written through its safe save) against writing
 // a file of the same size in the same run: through the same safe save
 // (BM_BaselineSafeWrite, the target is within 2x of it) and plainly, without
-// flushing to the disk (BM_BaselinePlainWrite). The parts are timed apart,
+// flushing to the disk (BM_BaselinePlainWrite); and the same export as a
+// workbook (BM_ExportWorkbook, within 3x of BM_Export). The parts are timed apart,
 // and the grid showing the 100k rows on the offscreen platform.
 #include "ArchiveGenerator.h"
 #include "BenchSupport.h"
 #include "ExportWindow.h"
 #include "SpreadsheetExport.h"
+#include "WorkbookExport.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QTableView>
@@ -18,9 +21,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
+
+// The heap in use, where the C library tells it.
+long heapInUse()
+{
+#ifdef __GLIBC__
+    return long(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
 
 using Bench::fastest;
 using Bench::folder;
@@ -70,6 +87,26 @@ void BM_Export(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * exportSize());
     state.counters["file_MB"] = double(exportSize()) / 1e6;
+}
+
+// The same export as a workbook (.xlsx, libxlsxwriter's constant-memory
+// mode): the target is within 3x of BM_Export. The heap in use after the
+// save is reported beside the table's own bytes: the workbook adds no copy
+// of the rows.
+void BM_ExportWorkbook(benchmark::State& state)
+{
+    const QString out = target("Fogli_di_Marcia.xlsx");
+    for (auto _ : state) {
+        CellTableModel model(kind(), nullptr);
+        SpreadsheetExport::CellTable table = kind().newTable();
+        SpreadsheetExport::load(archive(), kind(), table);
+        model.setTable(std::move(table));
+        const long before = heapInUse();
+        WorkbookExport::save(out, kind(), model.table());
+        state.counters["heap_growth_MB"] = double(heapInUse() - before) / 1e6;
+        state.counters["table_MB"] = double(model.table().byteCount()) / 1e6;
+    }
+    state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
 }
 
 void BM_ExportFillOnly(benchmark::State& state)
@@ -168,12 +205,13 @@ void timed(benchmark::internal::Benchmark* b, int repetitions = 5)
 }
 
 const bool registered = [] {
-    for (auto [name, run] : {std::pair{"BM_Export", &BM_Export},
-                             std::pair{"BM_BaselineSafeWrite", &BM_BaselineSafeWrite},
-                             std::pair{"BM_BaselinePlainWrite", &BM_BaselinePlainWrite},
-                             std::pair{"BM_ExportFillOnly", &BM_ExportFillOnly},
-                             std::pair{"BM_ExportWriteOnly", &BM_ExportWriteOnly},
-                             std::pair{"BM_ExportFormatOnly", &BM_ExportFormatOnly}})
+    for (auto [name, run] :
+         {std::pair{"BM_Export", &BM_Export}, std::pair{"BM_ExportWorkbook", &BM_ExportWorkbook},
+          std::pair{"BM_BaselineSafeWrite", &BM_BaselineSafeWrite},
+          std::pair{"BM_BaselinePlainWrite", &BM_BaselinePlainWrite},
+          std::pair{"BM_ExportFillOnly", &BM_ExportFillOnly},
+          std::pair{"BM_ExportWriteOnly", &BM_ExportWriteOnly},
+          std::pair{"BM_ExportFormatOnly", &BM_ExportFormatOnly}})
         timed(benchmark::RegisterBenchmark(name, run));
     timed(benchmark::RegisterBenchmark("BM_GridShows", &BM_GridShows), 3);
     return true;

@@ -8,6 +8,7 @@
 #include "StatusLine.h"
 #include "StorageError.h"
 #include "Widgets.h"
+#include "WorkbookExport.h"
 
 #include <QDir>
 #include <QFrame>
@@ -128,11 +129,18 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
     auto* icoHand = new Picture(u"icoHand"_s, u":/assets/mano.svg"_s, QSize(48, 48), this);
     auto* cmdEsporta =
         new PictureButton(u"cmdEsporta"_s, u":/assets/esporta.svg"_s, QSize(56, 56), this);
+    // Beside the Part's .xls: a true workbook, numbers and dates typed.
+    auto* cmdEsportaXlsx =
+        new PictureButton(u"cmdEsportaXlsx"_s, u"Cartella di lavoro .xlsx"_s, this);
+    cmdEsportaXlsx->setFont(Widgets::font(u"Verdana", 10, true));
+    cmdEsportaXlsx->setStyleSheet(u"color: #1D6F42;"_s);
     auto* cmdGuida = new PictureButton(u"cmdGuida"_s, u":/assets/guida.svg"_s, QSize(40, 40), this);
     auto* cmdEsci = new PictureButton(u"cmdEsci"_s, u":/assets/esci.svg"_s, QSize(40, 40), this);
     auto* commands = new QHBoxLayout;
     commands->addWidget(icoHand);
     commands->addWidget(cmdEsporta);
+    commands->addSpacing(12);
+    commands->addWidget(cmdEsportaXlsx);
     commands->addStretch(1);
     commands->addWidget(cmdGuida);
     commands->addWidget(cmdEsci);
@@ -177,6 +185,9 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
 
     auto* status = new StatusLine(m_panInfo);
     status->watch(cmdEsporta, u"Esporta l'archivio in formato Microsoft Excel."_s);
+    status->watch(cmdEsportaXlsx, u"Esporta l'archivio in una cartella di lavoro di Excel (.xlsx) "
+                                  u"con chilometri, litri e importi come numeri e le date come "
+                                  u"date."_s);
     status->watch(cmdGuida, u"Visualizza la pagina della guida sensibile al contesto."_s);
     status->watch(cmdEsci, u"Esci da questo ambiente di lavoro."_s);
     // The background, the grid, the status band and the heading empty it.
@@ -187,6 +198,7 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
         status->watch(area, QString());
 
     connect(cmdEsporta, &PictureButton::clicked, this, &ExportWindow::cmdEsportaClick);
+    connect(cmdEsportaXlsx, &PictureButton::clicked, this, &ExportWindow::cmdEsportaXlsxClick);
     connect(cmdEsci, &PictureButton::clicked, this, &QDialog::reject);
     connect(cmdGuida, &PictureButton::clicked, this, [this, help] { showHelp(this, help); });
 }
@@ -196,6 +208,11 @@ ExportWindow::~ExportWindow() = default;
 QString ExportWindow::exportPath() const
 {
     return platform().programFolder() + QString::fromUtf16(m_kind.fileName);
+}
+
+QString ExportWindow::workbookPath() const
+{
+    return exportPath() + u'x';
 }
 
 void ExportWindow::showEvent(QShowEvent* event)
@@ -221,11 +238,24 @@ void ExportWindow::fill()
 
 void ExportWindow::cmdEsportaClick()
 {
+    exportTo(exportPath(), false);
+}
+
+void ExportWindow::cmdEsportaXlsxClick()
+{
+    exportTo(workbookPath(), true);
+}
+
+void ExportWindow::exportTo(const QString& path, bool workbook)
+{
     if (!Msg::confirm(this, FirstQuestion))
         return;
     // The rows come from the grid, not again from the archive.
     try {
-        SpreadsheetExport::save(exportPath(), m_kind, m_model->table());
+        if (workbook)
+            WorkbookExport::save(path, m_kind, m_model->table());
+        else
+            SpreadsheetExport::save(path, m_kind, m_model->table());
     } catch (const StorageError&) {
         // Typically the file is open in a spreadsheet program: once it is
         // closed the user exports again.
@@ -233,6 +263,5 @@ void ExportWindow::cmdEsportaClick()
         return;
     }
     if (Msg::confirm(this, SecondQuestion))
-        TMisc::Open(this, u'"' + exportPath() + u'"',
-                    u"il file "_s + QDir::toNativeSeparators(exportPath()));
+        TMisc::Open(this, u'"' + path + u'"', u"il file "_s + QDir::toNativeSeparators(path));
 }

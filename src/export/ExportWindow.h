@@ -47,6 +47,8 @@ public:
 
     // The file the export writes: the program folder and the kind's file.
     QString exportPath() const;
+    // The workbook beside it: the same name, ending in .xlsx.
+    QString workbookPath() const;
     const CellTableModel& model() const { return *m_model; }
 
 protected:
@@ -58,6 +60,9 @@ protected:
 private:
     void fill();
     void cmdEsportaClick();
+    // The same export as a workbook, with the same questions and messages.
+    void cmdEsportaXlsxClick();
+    void exportTo(const QString& path, bool workbook);
 
     const SpreadsheetExport::Kind& m_kind;
     const QString m_source;

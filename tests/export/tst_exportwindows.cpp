@@ -54,6 +54,8 @@ private Q_SLOTS:
     void gridColumns();
     void tripSheetGridShowsTheArchive();
     void driverGridShowsTheWholeRegistry();
+    void workbookBesideTheSpreadsheet_data();
+    void workbookBesideTheSpreadsheet();
     void emptySourceShowsAnEmptyGridAndExportsTheHeader_data();
     void emptySourceShowsAnEmptyGridAndExportsTheHeader();
     void unreadableSourceFillsNothingSilently();
@@ -320,6 +322,38 @@ void TestExportWindows::tripSheetGridShowsTheArchive()
     QVERIFY(file.contains("<td style=\"text-align: left;\">Rossi &amp; figli</td>"));
     QVERIFY(file.contains("&lt;Nord&gt; Forl\xEC"));
     QVERIFY(file.contains("<td style=\"text-align: left;\">\x80 60,50</td>"));
+}
+
+void TestExportWindows::workbookBesideTheSpreadsheet_data()
+{
+    QTest::addColumn<bool>("drivers");
+    QTest::newRow("trip sheets") << false;
+    QTest::newRow("drivers") << true;
+}
+
+// The workbook command asks and answers as Esporta does, writes the .xlsx
+// beside where the .xls goes, and leaves the .xls alone.
+void TestExportWindows::workbookBesideTheSpreadsheet()
+{
+    QFETCH(bool, drivers);
+    if (drivers)
+        makeRegistry();
+    else
+        makeArchive({u"1"_s, u"2"_s});
+    const QString workbook = exported(drivers) + u'x';
+    openExport(drivers, [&](QDialog& d) {
+        m_app->platform().answerNextConfirmation(false); // not now
+        Gui::click(&d, u"cmdEsportaXlsx"_s);
+        QVERIFY(!QFile::exists(workbook));
+        m_app->platform().answerNextConfirmation(true);
+        m_app->platform().answerNextConfirmation(true); // and open it
+        Gui::click(&d, u"cmdEsportaXlsx"_s);
+        d.reject();
+    });
+    QVERIFY(Fixtures::readAll(workbook).startsWith("PK"));
+    QVERIFY(!QFile::exists(exported(drivers)));
+    QCOMPARE(m_app->platform().shellRequests, QStringList{u'"' + workbook + u'"'});
+    QCOMPARE(m_app->takeMessages().size(), 3); // the two questions, twice the first
 }
 
 void TestExportWindows::driverGridShowsTheWholeRegistry()
