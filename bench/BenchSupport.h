@@ -14,4 +14,7 @@ QTemporaryDir& folder();
 // the others carry whatever else the machine was doing.
 double fastest(const std::vector<double>& runs);
 
+// The bytes the heap has handed out now, where the C library tells (0 elsewhere).
+long heapInUse();
+
 } // namespace Bench

@@ -22,25 +22,13 @@
 
 #include <algorithm>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <vector>
 
 namespace {
 
-// The heap in use, where the C library tells it.
-long heapInUse()
-{
-#ifdef __GLIBC__
-    return long(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
-
 using Bench::fastest;
 using Bench::folder;
+using Bench::heapInUse;
 
 constexpr int Sheets = 100000;
 

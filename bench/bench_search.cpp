@@ -36,16 +36,13 @@
 #include <utility>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using Bench::fastest;
 using Bench::folder;
+using Bench::heapInUse;
 
 // 0: trip sheets, 100k; 1: a year of trip sheets, 12.5k; 2: drivers, 100k.
 constexpr int Sheets = 0;
@@ -125,18 +122,6 @@ template <class Work> void againstPlainRead(benchmark::State& state, int which, 
     state.counters["plain_read_ms"] = 1000 * bestRead;
     state.counters["x_plain_read"] = bestWork / bestRead;
     setLabel(state, which);
-}
-
-long heapInUse()
-{
-#ifdef __GLIBC__
-    // Small blocks and the large ones glibc maps on their own (a whole-file
-    // buffer would be one of these).
-    const struct mallinfo2 m = mallinfo2();
-    return long(m.uordblks + m.hblkhd);
-#else
-    return 0;
-#endif
 }
 
 // The most heap in use while it lives, sampled from a thread of its own.

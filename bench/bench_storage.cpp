@@ -22,14 +22,11 @@
 #include <thread>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 using Bench::fastest;
 using Bench::folder;
+using Bench::heapInUse;
 
 // 0: trip sheets, 1k; 1: trip sheets, 100k; 2: drivers, 10k.
 struct Archive
@@ -66,15 +63,6 @@ void setLabel(benchmark::State& state, int which)
 {
     static const char* names[] = {"trip sheets 1k", "trip sheets 100k", "drivers 10k"};
     state.SetLabel(names[which]);
-}
-
-long heapInUse()
-{
-#ifdef __GLIBC__
-    return long(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
 }
 
 constexpr int Small = 0;

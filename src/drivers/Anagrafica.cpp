@@ -258,19 +258,17 @@ TfrmAnagrafica::TfrmAnagrafica(QWidget* parent) : QWidget(parent)
         TfrmStampaConduttore window(this, controlTexts(this));
         platform().showModal(window);
     });
-    Widgets::EditorCommands keys;
-    keys.nuovo = c.cmdNuovo;
-    keys.salva = c.cmdSalva;
-    keys.duplica = c.cmdDuplica;
-    keys.trova = c.cmdTrova;
-    keys.stampa = c.cmdStampa;
-    keys.esporta = c.cmdEsporta;
-    keys.primo = c.cmdPrimo;
-    keys.indietro = c.cmdIndietro;
-    keys.avanti = c.cmdAvanti;
-    keys.ultimo = c.cmdUltimo;
-    keys.guida = c.cmdGuida;
-    Widgets::editorKeys(this, keys);
+    Widgets::editorKeys(this, {.nuovo = c.cmdNuovo,
+                               .salva = c.cmdSalva,
+                               .duplica = c.cmdDuplica,
+                               .trova = c.cmdTrova,
+                               .stampa = c.cmdStampa,
+                               .esporta = c.cmdEsporta,
+                               .primo = c.cmdPrimo,
+                               .indietro = c.cmdIndietro,
+                               .avanti = c.cmdAvanti,
+                               .ultimo = c.cmdUltimo,
+                               .guida = c.cmdGuida});
     m_unsaved = new UnsavedMark(this, c.cmdSalva, [this] {
         DriverRecord shown;
         store(shown);

@@ -626,7 +626,7 @@ QByteArray bytes(const Kind& kind, const CellTable& table)
     return all;
 }
 
-void save(const QString& path, const Kind& kind, const CellTable& table)
+void refuseUnwritable(const QString& path)
 {
     // A file marked read-only stays so even for an administrator, as the
     // attribute does on Windows; where another program holds the file open
@@ -634,6 +634,11 @@ void save(const QString& path, const Kind& kind, const CellTable& table)
     const QFileInfo target(path);
     if (target.exists() && (!target.isFile() || RecordFile::markedReadOnly(path)))
         throw StorageError(path, QStringLiteral("il file è di sola lettura o non è un file"));
+}
+
+void save(const QString& path, const Kind& kind, const CellTable& table)
+{
+    refuseUnwritable(path);
 
     QSaveFile file(path);
     // Never write over the old file in place: a failure must leave it whole.

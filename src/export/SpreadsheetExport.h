@@ -131,6 +131,10 @@ using Sink = std::function<void(const char* bytes, qsizetype size)>;
 void write(const Kind& kind, const CellTable& table, const Sink& sink);
 QByteArray bytes(const Kind& kind, const CellTable& table);
 
+// A target that is a read-only file or not a file is refused before anything
+// is written: StorageError.
+void refuseUnwritable(const QString& path);
+
 // Writes the file in place of "path" through a temporary file beside it, so
 // that a failure (a full disk, a file another program holds) leaves the
 // previous file as it was and nothing half written. Throws StorageError.

@@ -7,7 +7,6 @@
 #include "TypedCells.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -148,11 +147,7 @@ bool isWorkbookName(const QString& fileName)
 void save(const NativeFile::Path& path, const SpreadsheetExport::Kind& kind,
           const SpreadsheetExport::CellTable& table)
 {
-    // A file marked read-only stays so even for an administrator, as the
-    // attribute does on Windows.
-    const QFileInfo target(displayName(path));
-    if (target.exists() && (!target.isFile() || RecordFile::markedReadOnly(target.filePath())))
-        fail(path, QStringLiteral("non scritto: il file è di sola lettura o non è un file"));
+    SpreadsheetExport::refuseUnwritable(displayName(path));
     const NativeFile::Path temp =
         path +
         RecordFile::nativePath(QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid()));

@@ -257,12 +257,16 @@ void File::unlock(std::int64_t offset)
     UnlockFileEx(handleOf(m_handle), 0, 1, 0, &ov);
 }
 
-Error File::heldExclusively(std::int64_t offset, bool& held) const
+namespace {
+
+// Whether a lock of the kind asked for would be refused: tried on the byte,
+// and given back at once where it was granted.
+Error probe(HANDLE handle, std::int64_t offset, DWORD kind, bool& held)
 {
     OVERLAPPED ov = at(offset);
-    if (LockFileEx(handleOf(m_handle), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) {
+    if (LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY | kind, 0, 1, 0, &ov)) {
         OVERLAPPED again = at(offset);
-        UnlockFileEx(handleOf(m_handle), 0, 1, 0, &again);
+        UnlockFileEx(handle, 0, 1, 0, &again);
         held = false;
         return {};
     }
@@ -273,21 +277,16 @@ Error File::heldExclusively(std::int64_t offset, bool& held) const
     return {};
 }
 
+} // namespace
+
+Error File::heldExclusively(std::int64_t offset, bool& held) const
+{
+    return probe(handleOf(m_handle), offset, 0, held);
+}
+
 Error File::heldByOthers(std::int64_t offset, bool& held) const
 {
-    OVERLAPPED ov = at(offset);
-    if (LockFileEx(handleOf(m_handle), LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0,
-                   &ov)) {
-        OVERLAPPED again = at(offset);
-        UnlockFileEx(handleOf(m_handle), 0, 1, 0, &again);
-        held = false;
-        return {};
-    }
-    const DWORD code = GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING)
-        return systemError(code);
-    held = true;
-    return {};
+    return probe(handleOf(m_handle), offset, LOCKFILE_EXCLUSIVE_LOCK, held);
 }
 
 bool exists(const Path& path)
@@ -654,22 +653,29 @@ void File::unlock(std::int64_t offset)
     noEintr([&] { return fcntl(m_fd, SetLock, &fl); });
 }
 
-Error File::heldExclusively(std::int64_t offset, bool& held) const
+namespace {
+
+// Whether another handle holds a lock that one of this type would meet.
+Error probe(int fd, std::int64_t offset, short type, bool& held)
 {
-    struct flock fl = byteRange(offset, F_RDLCK);
-    if (noEintr([&] { return fcntl(m_fd, GetLock, &fl); }) == -1)
+    struct flock fl = byteRange(offset, type);
+    if (noEintr([&] { return fcntl(fd, GetLock, &fl); }) == -1)
         return lastError();
     held = fl.l_type != F_UNLCK;
     return {};
 }
 
+} // namespace
+
+// A shared probe meets only exclusive locks; an exclusive one meets any.
+Error File::heldExclusively(std::int64_t offset, bool& held) const
+{
+    return probe(m_fd, offset, F_RDLCK, held);
+}
+
 Error File::heldByOthers(std::int64_t offset, bool& held) const
 {
-    struct flock fl = byteRange(offset, F_WRLCK);
-    if (noEintr([&] { return fcntl(m_fd, GetLock, &fl); }) == -1)
-        return lastError();
-    held = fl.l_type != F_UNLCK;
-    return {};
+    return probe(m_fd, offset, F_WRLCK, held);
 }
 
 bool exists(const Path& path)

@@ -138,18 +138,16 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
     connect(c.cmdNumerazione, &PictureButton::clicked, this, &TfrmFogli::cmdNumerazioneClick);
     connect(c.btnCalcolaKm, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaKmClick);
     connect(c.btnCalcolaRif, &QPushButton::clicked, this, &TfrmFogli::btnCalcolaRifClick);
-    Widgets::EditorCommands keys;
-    keys.nuovo = c.cmdNuovo;
-    keys.salva = c.cmdSalva;
-    keys.trova = c.cmdTrova;
-    keys.stampa = c.cmdStampa;
-    keys.esporta = c.cmdEsporta;
-    keys.primo = c.cmdPrimo;
-    keys.indietro = c.cmdIndietro;
-    keys.avanti = c.cmdAvanti;
-    keys.ultimo = c.cmdUltimo;
-    keys.guida = c.cmdGuida;
-    Widgets::editorKeys(this, keys);
+    Widgets::editorKeys(this, {.nuovo = c.cmdNuovo,
+                               .salva = c.cmdSalva,
+                               .trova = c.cmdTrova,
+                               .stampa = c.cmdStampa,
+                               .esporta = c.cmdEsporta,
+                               .primo = c.cmdPrimo,
+                               .indietro = c.cmdIndietro,
+                               .avanti = c.cmdAvanti,
+                               .ultimo = c.cmdUltimo,
+                               .guida = c.cmdGuida});
     m_unsaved = new UnsavedMark(this, c.cmdSalva, [this] {
         TripSheetRecord shown;
         m_form->store(shown);

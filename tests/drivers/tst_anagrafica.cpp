@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -737,14 +736,7 @@ void TestAnagrafica::unsavedEntryIsMarked()
     makeRegistry(3);
     open();
     const QString caption = u" Velandra - Archivio Conduttori"_s;
-    QWidget* dot = Gui::findWidget(editor(), u"imgNonSalvato"_s);
-    const auto marked = [&] {
-        QCoreApplication::processEvents();
-        const bool shown = dot->isVisible();
-        if (shown != (editor()->windowTitle() == caption + u" *"_s))
-            qFatal("the dot and the caption disagree");
-        return shown;
-    };
+    const auto marked = [&] { return Gui::unsavedMarkShown(editor(), caption); };
     QVERIFY(!marked());
     QVERIFY(editor()->loadEntry(2));
     QVERIFY(!marked());

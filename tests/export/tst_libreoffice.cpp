@@ -3,17 +3,16 @@
 // CSV, and every cell must read as it is stored. Its own type detection may
 // make a number of a text ("007" is 7, "60,50" is 60,5), and nothing else.
 #include "DriverRegistry.h"
+#include "Fixtures.h"
 #include "ShortText.h"
 #include "SpreadsheetExport.h"
 #include "TripSheetArchive.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <optional>
 
@@ -124,14 +123,12 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    QString m_soffice;
 };
 
 void TestLibreOffice::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (m_soffice.isEmpty())
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
         QFAIL("LibreOffice (soffice) is not installed: run tools/install-deps");
 }
 
@@ -187,26 +184,11 @@ void TestLibreOffice::everyCellReadsAsStored()
     const QString file = m_dir.filePath(QString::fromUtf16(kind.fileName));
     SpreadsheetExport::save(file, kind, table);
 
-    // Its own profile and home: the user's LibreOffice settings are never
-    // touched, and a first start takes its time.
-    const QString out = m_dir.filePath(u"csv"_s);
-    QProcess soffice;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
-    env.insert(u"LANG"_s, u"it_IT.UTF-8"_s);
-    env.insert(u"LC_ALL"_s, u"it_IT.UTF-8"_s);
-    soffice.setProcessEnvironment(env);
-    soffice.setProcessChannelMode(QProcess::MergedChannels);
-    soffice.start(
-        m_soffice,
-        {u"-env:UserInstallation="_s + QUrl::fromLocalFile(m_dir.filePath(u"profile"_s)).toString(),
-         u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
-         u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"--outdir"_s, out, file});
-    QVERIFY2(soffice.waitForFinished(240000), "LibreOffice did not finish in four minutes");
-    const QByteArray log = soffice.readAll();
-    QVERIFY2(soffice.exitCode() == 0, log.constData());
-    QFile csv(out + u'/' + QFileInfo(file).completeBaseName() + u".csv"_s);
-    QVERIFY2(csv.open(QIODevice::ReadOnly), log.constData());
+    QByteArray log;
+    const QString converted = Fixtures::convertWithLibreOffice(
+        file, u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"csv"_s, m_dir.path(), log);
+    QFile csv(converted);
+    QVERIFY2(!converted.isEmpty() && csv.open(QIODevice::ReadOnly), log.constData());
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll()));
 
     QCOMPARE(rows.size(), table.rowCount() + 1);

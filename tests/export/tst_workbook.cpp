@@ -11,11 +11,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -55,14 +53,12 @@ private:
     QList<QList<ReadCell>> readBack(const QString& workbook);
 
     QTemporaryDir m_dir;
-    QString m_soffice;
 };
 
 void TestWorkbook::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_soffice = QStandardPaths::findExecutable(u"soffice"_s);
-    if (m_soffice.isEmpty())
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
         QFAIL("LibreOffice (soffice) is not installed: run tools/install-deps");
 }
 
@@ -127,23 +123,10 @@ void TestWorkbook::datesAndTimes()
 
 QList<QList<ReadCell>> TestWorkbook::readBack(const QString& workbook)
 {
-    const QString out = m_dir.filePath(u"fods"_s);
-    QProcess soffice;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
-    env.insert(u"LANG"_s, u"it_IT.UTF-8"_s);
-    env.insert(u"LC_ALL"_s, u"it_IT.UTF-8"_s);
-    soffice.setProcessEnvironment(env);
-    soffice.setProcessChannelMode(QProcess::MergedChannels);
-    soffice.start(m_soffice, {u"-env:UserInstallation="_s +
-                                  QUrl::fromLocalFile(m_dir.filePath(u"profile"_s)).toString(),
-                              u"--headless"_s, u"--norestore"_s, u"--convert-to"_s, u"fods"_s,
-                              u"--outdir"_s, out, workbook});
-    if (!soffice.waitForFinished(240000) || soffice.exitCode() != 0)
-        qFatal("LibreOffice did not convert the workbook: %s", soffice.readAll().constData());
-    QFile fods(out + u'/' + QFileInfo(workbook).completeBaseName() + u".fods"_s);
+    QByteArray log;
+    QFile fods(Fixtures::convertWithLibreOffice(workbook, u"fods"_s, u"fods"_s, m_dir.path(), log));
     if (!fods.open(QIODevice::ReadOnly))
-        qFatal("no converted workbook");
+        qFatal("LibreOffice did not convert the workbook: %s", log.constData());
     QXmlStreamReader xml(&fods);
     QList<QList<ReadCell>> rows;
     while (!xml.atEnd()) {

@@ -114,12 +114,9 @@ QString TestArchiveTool::archiveWithASaveCutShort()
     TripSheetRecord r;
     r.setText(u"NumFoglio", u"9753");
     r.setText(u"KmPercorsi", QString(20, u'8')); // beyond the cut
-    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 100, StorageFaults::Effect::Crash);
-    try {
-        TripSheetArchive::overwrite(path, 2, r);
-    } catch (const StorageFaults::SimulatedCrash&) {
-    }
-    StorageFaults::disarm();
+    if (!Fixtures::crashDuring(StorageFaults::Stage::WriteRecord, 100,
+                               [&] { TripSheetArchive::overwrite(path, 2, r); }))
+        qFatal("the save was not cut short");
     return path;
 }
 

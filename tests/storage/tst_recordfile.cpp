@@ -93,12 +93,9 @@ QByteArray TestRecordFile::threeSheetsAndASaveCutShort(const QString& p)
     const QByteArray before = Fixtures::readAll(p);
     TripSheetRecord next = sheet(u"new"_s);
     next.setText(u"KmPercorsi", QString(20, u'9'));
-    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
-    try {
-        TripSheetArchive::overwrite(p, 2, next);
-    } catch (const StorageFaults::SimulatedCrash&) {
-    }
-    StorageFaults::disarm();
+    if (!Fixtures::crashDuring(StorageFaults::Stage::WriteRecord, 723,
+                               [&] { TripSheetArchive::overwrite(p, 2, next); }))
+        qFatal("the save was not cut short");
     return before;
 }
 
@@ -454,9 +451,8 @@ void TestRecordFile::unfinishedSaveIsPutBackByAnyOperation()
 
     TripSheetRecord next = sheet(u"new"_s);
     next.setText(u"KmPercorsi", u"12345"_s); // beyond the cut
-    StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
-    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
-                             TripSheetArchive::overwrite(p, 2, next));
+    QVERIFY(Fixtures::crashDuring(StorageFaults::Stage::WriteRecord, 723,
+                                  [&] { TripSheetArchive::overwrite(p, 2, next); }));
     QVERIFY(Fixtures::readAll(p) != before); // half new, half old, until put back
     QVERIFY(QFile::exists(p + u".jnl"_s));
 
@@ -509,11 +505,12 @@ void TestRecordFile::journalBroughtBackAfterASaveDoesNotUndoIt()
     saved.setText(u"KmPercorsi", QString(20, u'7'));
 
     // The state a power cut leaves: the record on the disk, its journal too.
-    StorageFaults::arm(StorageFaults::Stage::RemoveJournal, 0, StorageFaults::Effect::Crash);
-    QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
-                             position ? TripSheetArchive::overwrite(p, position, saved)
-                                      : void(TripSheetArchive::append(p, saved)));
-    StorageFaults::disarm();
+    QVERIFY(Fixtures::crashDuring(StorageFaults::Stage::RemoveJournal, 0, [&] {
+        if (position)
+            TripSheetArchive::overwrite(p, position, saved);
+        else
+            TripSheetArchive::append(p, saved);
+    }));
     const QByteArray journalBytes = Fixtures::readAll(journal);
     QVERIFY(!journalBytes.isEmpty());
     QCOMPARE(TripSheetArchive::count(p), position ? 3 : 4);
@@ -570,12 +567,8 @@ void TestRecordFile::journalThatDoesNotBelongLeavesTheFileAlone()
     // A real journal, from a save into another file cut short.
     auto cutShortJournal = [&](const QString& other, auto save) {
         save(other);
-        StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
-        try {
-            save(other);
-        } catch (const StorageFaults::SimulatedCrash&) {
-        }
-        StorageFaults::disarm();
+        if (!Fixtures::crashDuring(StorageFaults::Stage::WriteRecord, 723, [&] { save(other); }))
+            return QByteArray();
         return Fixtures::readAll(other + u".jnl"_s);
     };
     auto crafted = [](std::int64_t offset, std::int64_t oldSize, int oldLength) {
@@ -595,10 +588,8 @@ void TestRecordFile::journalThatDoesNotBelongLeavesTheFileAlone()
         // then restored from a backup of 103 sheets.
         for (int i = 1; i <= 3; ++i)
             TripSheetArchive::append(p, sheet(QString::number(i)));
-        StorageFaults::arm(StorageFaults::Stage::WriteRecord, 723, StorageFaults::Effect::Crash);
-        QVERIFY_THROWS_EXCEPTION(StorageFaults::SimulatedCrash,
-                                 TripSheetArchive::append(p, sheet(u"4"_s)));
-        StorageFaults::disarm();
+        QVERIFY(Fixtures::crashDuring(StorageFaults::Stage::WriteRecord, 723,
+                                      [&] { TripSheetArchive::append(p, sheet(u"4"_s)); }));
         foreign = Fixtures::readAll(journal);
         QFile::remove(journal);
         QByteArray restored;

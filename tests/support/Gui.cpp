@@ -82,6 +82,17 @@ QStringList editsHoldingControls(QWidget* window)
     return found;
 }
 
+bool unsavedMarkShown(QWidget* editor, const QString& caption)
+{
+    QCoreApplication::processEvents();
+    const bool shown = findWidget(editor, QStringLiteral("imgNonSalvato"))->isVisible();
+    if (shown != (editor->windowTitle() == caption + QStringLiteral(" *")))
+        qFatal("the dot and the caption disagree");
+    if (!shown && editor->windowTitle() != caption)
+        qFatal("the caption is not %s", qPrintable(caption));
+    return shown;
+}
+
 void click(QWidget* control)
 {
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());

@@ -34,6 +34,10 @@ void drop(QLineEdit* edit, const QString& text);
 // program (each edit gets its own text back afterwards).
 QStringList editsHoldingControls(QWidget* window);
 
+// Whether an editor shows its unsaved mark (once pending changes are
+// compared): the dot on Save and " *" after the caption, which must agree.
+bool unsavedMarkShown(QWidget* editor, const QString& caption);
+
 // A left click in the middle of the control, as the user makes it.
 void click(QWidget* control);
 void click(const QWidget* root, const QString& name);

@@ -10,7 +10,6 @@
 #include "SheetMath.h"
 #include "TripSheetArchive.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -712,16 +711,8 @@ void TestFogli::unsavedSheetIsMarked()
     makeArchive(2);
     open();
     const QString caption = u" Velandra - Archivio Fogli di Marcia"_s;
-    QWidget* dot = Gui::findWidget(editor(), u"imgNonSalvato"_s);
-    const auto marked = [&] {
-        QCoreApplication::processEvents();
-        const bool shown = dot->isVisible();
-        if (shown != (editor()->windowTitle() == caption + u" *"_s))
-            qFatal("the dot and the caption disagree");
-        return shown;
-    };
+    const auto marked = [&] { return Gui::unsavedMarkShown(editor(), caption); };
     QVERIFY(!marked());
-    QCOMPARE(editor()->windowTitle(), caption);
 
     fillRequired();
     QVERIFY(marked());
