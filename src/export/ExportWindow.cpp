@@ -185,9 +185,7 @@ ExportWindow::ExportWindow(QWidget* parent, const char* objectName, const QStrin
 
     auto* status = new StatusLine(m_panInfo);
     status->watch(cmdEsporta, u"Esporta l'archivio in formato Microsoft Excel."_s);
-    status->watch(cmdEsportaXlsx, u"Esporta l'archivio in una cartella di lavoro di Excel (.xlsx) "
-                                  u"con chilometri, litri e importi come numeri e le date come "
-                                  u"date."_s);
+    status->watch(cmdEsportaXlsx, u"Esporta in una cartella di lavoro .xlsx, con numeri e date."_s);
     status->watch(cmdGuida, u"Visualizza la pagina della guida sensibile al contesto."_s);
     status->watch(cmdEsci, u"Esci da questo ambiente di lavoro."_s);
     // The background, the grid, the status band and the heading empty it.

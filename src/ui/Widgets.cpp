@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -406,8 +407,56 @@ void closeOnEscape(QWidget* window)
     window->installEventFilter(new EscapeCloses(window));
 }
 
+namespace {
+
+// Where the desktop's key scheme gives a field a command's key (on Linux
+// desktops Ctrl+E goes to the end of the line, Ctrl+D deletes), the
+// command wins inside its window, as it does on Windows.
+class CommandKeysWin final : public QObject
+{
+public:
+    using QObject::QObject;
+    static CommandKeysWin& instance()
+    {
+        static auto* filter = [] {
+            auto* f = new CommandKeysWin(qApp);
+            qApp->installEventFilter(f);
+            return f;
+        }();
+        return *filter;
+    }
+    void add(QWidget* window, const QKeySequence& keys)
+    {
+        if (!m_keys.contains(window))
+            connect(window, &QObject::destroyed, this, [this, window] { m_keys.remove(window); });
+        m_keys[window].append(keys);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !qobject_cast<QLineEdit*>(watched))
+            return false;
+        const auto it = m_keys.constFind(static_cast<QWidget*>(watched)->window());
+        if (it == m_keys.constEnd())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (!it->contains(pressed))
+            return false;
+        event->ignore(); // not the field's: the window's shortcut takes it
+        return true;
+    }
+
+private:
+    QHash<const QWidget*, QList<QKeySequence>> m_keys;
+};
+
+} // namespace
+
 void commandKey(QWidget* window, PictureButton* command, const QKeySequence& keys)
 {
+    CommandKeysWin::instance().add(window, keys);
     auto* shortcut = new QShortcut(keys, window);
     shortcut->setContext(Qt::WindowShortcut);
     // Exactly what a click does: a command that takes the texts of the form
