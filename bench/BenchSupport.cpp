@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,4 +30,27 @@ long Bench::heapInUse()
 #else
     return 0;
 #endif
+}
+
+long Bench::heapPeakDuring(const std::function<void()>& work)
+{
+    const long before = heapInUse();
+    std::atomic<bool> done = false;
+    std::atomic<long> peak = before;
+    std::thread watcher([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    try {
+        work();
+    } catch (...) {
+        done = true;
+        watcher.join();
+        throw;
+    }
+    done = true;
+    watcher.join();
+    return std::max(peak.load(), heapInUse()) - before;
 }

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 // What every benchmark program needs besides its data.
@@ -16,5 +17,9 @@ double fastest(const std::vector<double>& runs);
 
 // The bytes the heap has handed out now, where the C library tells (0 elsewhere).
 long heapInUse();
+
+// The most the heap held beyond what it held before, while "work" ran:
+// looked at every millisecond on a thread of its own.
+long heapPeakDuring(const std::function<void()>& work);
 
 } // namespace Bench

@@ -3,7 +3,8 @@
 // a file of the same size in the same run: through the same safe save
 // (BM_BaselineSafeWrite, the target is within 2x of it) and plainly, without
 // flushing to the disk (BM_BaselinePlainWrite); and the same export as a
-// workbook (BM_ExportWorkbook, within 3x of BM_Export). The parts are timed apart,
+// workbook (BM_ExportWorkbook, within 3x of BM_Export; and of a tenth as many
+// sheets, its heap's peak the same). The parts are timed apart,
 // and the grid showing the 100k rows on the offscreen platform.
 #include "ArchiveGenerator.h"
 #include "BenchSupport.h"
@@ -28,7 +29,7 @@ namespace {
 
 using Bench::fastest;
 using Bench::folder;
-using Bench::heapInUse;
+using Bench::heapPeakDuring;
 
 constexpr int Sheets = 100000;
 
@@ -37,6 +38,17 @@ const QString& archive()
     static const QString path = [] {
         const QString p = folder().filePath(QStringLiteral("2024.fdm"));
         ArchiveGenerator::tripSheets(p, Sheets);
+        return p;
+    }();
+    return path;
+}
+
+// A tenth as long, to show what grows with the archive.
+const QString& shortArchive()
+{
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("2023.fdm"));
+        ArchiveGenerator::tripSheets(p, Sheets / 10);
         return p;
     }();
     return path;
@@ -77,21 +89,21 @@ void BM_Export(benchmark::State& state)
     state.counters["file_MB"] = double(exportSize()) / 1e6;
 }
 
-// The same export as a workbook (.xlsx, libxlsxwriter's constant-memory
-// mode): the target is within 3x of BM_Export. The heap in use after the
-// save is reported beside the table's own bytes: the workbook adds no copy
-// of the rows.
+// The same export as a workbook (.xlsx), of 100k sheets and of 10k: the
+// target is within 3x of BM_Export. The heap's peak during the save is
+// reported beside the table's own bytes: it stays the same however long the
+// archive, as the sheet is made a few pieces at a time.
 void BM_ExportWorkbook(benchmark::State& state)
 {
     const QString out = target("Fogli_di_Marcia.xlsx");
+    const QString& from = state.range(0) == Sheets ? archive() : shortArchive();
     for (auto _ : state) {
         CellTableModel model(kind(), nullptr);
         SpreadsheetExport::CellTable table = kind().newTable();
-        SpreadsheetExport::load(archive(), kind(), table);
+        SpreadsheetExport::load(from, kind(), table);
         model.setTable(std::move(table));
-        const long before = heapInUse();
-        WorkbookExport::save(out, kind(), model.table());
-        state.counters["heap_growth_MB"] = double(heapInUse() - before) / 1e6;
+        const long peak = heapPeakDuring([&] { WorkbookExport::save(out, kind(), model.table()); });
+        state.counters["heap_peak_MB"] = double(peak) / 1e6;
         state.counters["table_MB"] = double(model.table().byteCount()) / 1e6;
     }
     state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
@@ -193,14 +205,16 @@ void timed(benchmark::internal::Benchmark* b, int repetitions = 5)
 }
 
 const bool registered = [] {
-    for (auto [name, run] :
-         {std::pair{"BM_Export", &BM_Export}, std::pair{"BM_ExportWorkbook", &BM_ExportWorkbook},
-          std::pair{"BM_BaselineSafeWrite", &BM_BaselineSafeWrite},
-          std::pair{"BM_BaselinePlainWrite", &BM_BaselinePlainWrite},
-          std::pair{"BM_ExportFillOnly", &BM_ExportFillOnly},
-          std::pair{"BM_ExportWriteOnly", &BM_ExportWriteOnly},
-          std::pair{"BM_ExportFormatOnly", &BM_ExportFormatOnly}})
+    for (auto [name, run] : {std::pair{"BM_Export", &BM_Export},
+                             std::pair{"BM_BaselineSafeWrite", &BM_BaselineSafeWrite},
+                             std::pair{"BM_BaselinePlainWrite", &BM_BaselinePlainWrite},
+                             std::pair{"BM_ExportFillOnly", &BM_ExportFillOnly},
+                             std::pair{"BM_ExportWriteOnly", &BM_ExportWriteOnly},
+                             std::pair{"BM_ExportFormatOnly", &BM_ExportFormatOnly}})
         timed(benchmark::RegisterBenchmark(name, run));
+    timed(benchmark::RegisterBenchmark("BM_ExportWorkbook", &BM_ExportWorkbook)
+              ->Arg(Sheets)
+              ->Arg(Sheets / 10));
     timed(benchmark::RegisterBenchmark("BM_GridShows", &BM_GridShows), 3);
     return true;
 }();

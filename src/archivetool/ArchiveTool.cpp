@@ -299,6 +299,11 @@ void writeReplacing(const NativeFile::Path& out,
                     offset += size;
                 });
             } catch (const Stop&) {
+            } catch (...) {
+                // What refused to make the bytes is said as it is.
+                file.close();
+                NativeFile::remove(temp);
+                throw;
             }
         }
         if (!e.failed())
@@ -329,8 +334,9 @@ int exportTo(const NativeFile::Path& path, const NativeFile::Path& out, std::FIL
         warnOfUnfinishedSave(file, path, err);
     }
     if (WorkbookExport::isWorkbookName(RecordFile::displayPath(out))) {
-        checkTarget(out);
-        WorkbookExport::save(out, kind, table);
+        writeReplacing(out, [&](const SpreadsheetExport::Sink& sink) {
+            WorkbookExport::write(kind, table, RecordFile::displayPath(out), sink);
+        });
         return 0;
     }
     writeReplacing(out, [&](const SpreadsheetExport::Sink& sink) {

@@ -1,6 +1,7 @@
-// The .xlsx workbook: cells read as the users type them, and the file read
-// back by LibreOffice in the Italian locale as numbers, dates, times and
-// texts.
+// The .xlsx workbook: cells read as the users type them, the zip container
+// checked by Info-ZIP's unzip, and the file read back by LibreOffice in the
+// Italian locale as numbers, dates, times and texts.
+#include "Cp1252.h"
 #include "DriverRegistry.h"
 #include "Fixtures.h"
 #include "SpreadsheetExport.h"
@@ -8,9 +9,11 @@
 #include "TripSheetArchive.h"
 #include "TypedCells.h"
 #include "WorkbookExport.h"
+#include "ZipPackage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,23 @@ struct ReadCell
     QString value;
 };
 
+int columnOf(const SpreadsheetExport::Kind& kind, QStringView header)
+{
+    for (std::size_t i = 0; i < kind.columns.size(); ++i) {
+        if (QStringView(kind.columns[i].header) == header)
+            return int(i);
+    }
+    qFatal("no column");
+}
+
+// Info-ZIP's verdict on a zip: every part's data and checksum.
+void checkZip(const QString& file)
+{
+    const Fixtures::Run tested = Fixtures::run(u"unzip"_s, {u"-t"_s, file});
+    QVERIFY2(tested.exitCode == 0 && tested.out.contains("No errors detected"),
+             tested.out.constData());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -44,9 +64,14 @@ private Q_SLOTS:
     void numbersAsTyped();
     void datesAndTimes_data();
     void datesAndTimes();
+    void zipReadByUnzip_data();
+    void zipReadByUnzip();
     void readByLibreOffice();
+    void manyRowsInOrder();
     void emptyArchiveGivesTheHeader();
     void failingTargetKeepsTheOldFile();
+    void rowsBeyondASheet_data();
+    void rowsBeyondASheet();
 
 private:
     // The workbook converted by LibreOffice to its flat XML, row by row.
@@ -60,6 +85,8 @@ void TestWorkbook::initTestCase()
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
         QFAIL("LibreOffice (soffice) is not installed: run tools/install-deps");
+    if (QStandardPaths::findExecutable(u"unzip"_s).isEmpty())
+        QFAIL("unzip is not installed: run tools/install-deps");
 }
 
 void TestWorkbook::numbersAsTyped_data()
@@ -88,6 +115,13 @@ void TestWorkbook::numbersAsTyped_data()
     QTest::newRow("no digits before the comma") << u",5"_s << false << none;
     QTest::newRow("empty") << QString() << false << none;
     QTest::newRow("euro alone") << u"\u20AC"_s << true << none;
+    QTest::newRow("15 significant digits")
+        << u"123.456.789.012.345"_s << false << std::optional<double>(123456789012345);
+    QTest::newRow("16 digits, rounded by a spreadsheet") << u"1234567890123456"_s << false << none;
+    QTest::newRow("16 digits with decimals") << u"1.234.567.890,123456"_s << false << none;
+    QTest::newRow("leading and trailing zeros do not count")
+        << u"000000000000000123,4500000000"_s << false << std::optional<double>(123.45);
+    QTest::newRow("longer than any field") << QString(300, u'1') << false << none;
 }
 
 void TestWorkbook::numbersAsTyped()
@@ -95,30 +129,87 @@ void TestWorkbook::numbersAsTyped()
     QFETCH(QString, text);
     QFETCH(bool, amount);
     QFETCH(std::optional<double>, value);
-    QCOMPARE(TypedCells::number(text, amount), value);
+    // As stored: the euro sign is one Windows-1252 byte.
+    QCOMPARE(TypedCells::number(Cp1252::encode(text), amount), value);
 }
 
 void TestWorkbook::datesAndTimes_data()
 {
+    // The spreadsheet's serial day (-1: none) and part of a day (-1: none).
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QTime>("time");
-    QTest::newRow("a date") << u"05/03/2024"_s << QDate(2024, 3, 5) << QTime();
-    QTest::newRow("no such day") << u"31/02/2024"_s << QDate() << QTime();
-    QTest::newRow("short year") << u"05/03/24"_s << QDate() << QTime();
-    QTest::newRow("one digit day") << u"5/3/2024"_s << QDate() << QTime();
-    QTest::newRow("a time") << u"08:30"_s << QDate() << QTime(8, 30);
-    QTest::newRow("no such time") << u"24:00"_s << QDate() << QTime();
-    QTest::newRow("a dot") << u"08.30"_s << QDate() << QTime();
+    QTest::addColumn<int>("day");
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("a date") << u"05/03/2024"_s << 45356 << -1.0;
+    QTest::newRow("a leap day") << u"29/02/2024"_s << 45351 << -1.0;
+    QTest::newRow("the first day counted alike everywhere") << u"01/03/1900"_s << 61 << -1.0;
+    QTest::newRow("before it") << u"28/02/1900"_s << -1 << -1.0;
+    QTest::newRow("no such day") << u"31/02/2024"_s << -1 << -1.0;
+    QTest::newRow("short year") << u"05/03/24"_s << -1 << -1.0;
+    QTest::newRow("one digit day") << u"5/3/2024"_s << -1 << -1.0;
+    QTest::newRow("a time") << u"08:30"_s << -1 << 8.5 / 24;
+    QTest::newRow("midnight") << u"00:00"_s << -1 << 0.0;
+    QTest::newRow("the last minute") << u"23:59"_s << -1 << 1439.0 / 1440;
+    QTest::newRow("no such time") << u"24:00"_s << -1 << -1.0;
+    QTest::newRow("no such minute") << u"08:60"_s << -1 << -1.0;
+    QTest::newRow("a dot") << u"08.30"_s << -1 << -1.0;
 }
 
 void TestWorkbook::datesAndTimes()
 {
     QFETCH(QString, text);
-    QFETCH(QDate, date);
-    QFETCH(QTime, time);
-    QCOMPARE(TypedCells::date(text).value_or(QDate()), date);
-    QCOMPARE(TypedCells::time(text).value_or(QTime()), time);
+    QFETCH(int, day);
+    QFETCH(double, fraction);
+    const QByteArray stored = Cp1252::encode(text);
+    QCOMPARE(TypedCells::serialDay(stored).value_or(-1), day);
+    QCOMPARE(TypedCells::dayFraction(stored).value_or(-1.0), fraction);
+}
+
+// The container alone: whole parts and a part in pieces, in the classic and
+// the 64-bit form, as Info-ZIP tests and unpacks it.
+void TestWorkbook::zipReadByUnzip_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("one piece") << false << 1;
+    QTest::newRow("many pieces") << false << 40;
+    QTest::newRow("64-bit sizes") << true << 3;
+}
+
+void TestWorkbook::zipReadByUnzip()
+{
+    QFETCH(bool, large);
+    QFETCH(int, pieces);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"prova.zip"_s);
+    QByteArray zip;
+    QByteArray expected;
+    {
+        ZipPackage::Writer writer([&](const char* b, qsizetype n) { zip.append(b, n); }, file);
+        writer.addPart("primo.xml", "<a>uno</a>");
+        writer.beginPart("dentro/grande.xml", large);
+        ZipPackage::Compressor compressor;
+        ZipPackage::Piece piece;
+        for (int i = 0; i < pieces; ++i) {
+            // Pieces that repeat one another, as rows do, and one empty.
+            QByteArray bytes;
+            for (int r = 0; r < (i % 7 == 3 ? 0 : 500 + i); ++r)
+                bytes +=
+                    "<row r=\"" + QByteArray::number(i * 1000 + r) + "\">testo &amp; altro</row>";
+            compressor.compress(bytes, i + 1 == pieces, piece);
+            writer.addPiece(piece);
+            expected += bytes;
+        }
+        writer.endPart();
+        writer.addPart("ultimo.xml", "");
+        writer.finish();
+    }
+    Fixtures::writeAll(file, zip);
+    checkZip(file);
+    QCOMPARE(Fixtures::run(u"unzip"_s, {u"-p"_s, file, u"dentro/grande.xml"_s}).out, expected);
+    QCOMPARE(Fixtures::run(u"unzip"_s, {u"-p"_s, file, u"primo.xml"_s}).out,
+             QByteArray("<a>uno</a>"));
+    const QByteArray listed = Fixtures::run(u"unzip"_s, {u"-Z1"_s, file}).out;
+    QCOMPARE(listed, QByteArray("primo.xml\ndentro/grande.xml\nultimo.xml\n"));
 }
 
 QList<QList<ReadCell>> TestWorkbook::readBack(const QString& workbook)
@@ -192,18 +283,11 @@ void TestWorkbook::readByLibreOffice()
     SpreadsheetExport::load(archive, kind, table);
     const QString workbook = m_dir.filePath(u"Fogli_di_Marcia.xlsx"_s);
     WorkbookExport::save(workbook, kind, table);
-    QVERIFY(Fixtures::readAll(workbook).startsWith("PK"));
+    checkZip(workbook);
 
     const QList<QList<ReadCell>> rows = readBack(workbook);
     QVERIFY(rows.size() >= 2);
-    const auto column = [&](const char16_t* header) {
-        for (std::size_t i = 0; i < kind.columns.size(); ++i) {
-            if (QStringView(kind.columns[i].header) == QStringView(header))
-                return int(i);
-        }
-        qFatal("no column");
-    };
-    const auto cell = [&](const char16_t* header) { return rows[1].value(column(header)); };
+    const auto cell = [&](const char16_t* header) { return rows[1].value(columnOf(kind, header)); };
     QCOMPARE(rows[0].value(0).value, u"Foglio di Marcia n."_s);
     const struct
     {
@@ -229,6 +313,49 @@ void TestWorkbook::readByLibreOffice()
         const ReadCell c = cell(e.header);
         QVERIFY2(c.type == QStringView(e.type) && c.value == QStringView(e.value),
                  qPrintable(QString::fromUtf16(e.header) + u": "_s + c.type + u" "_s + c.value));
+    }
+}
+
+// Rows enough for many pieces made on several threads: every row comes back
+// in its place, typed as it should be.
+void TestWorkbook::manyRowsInOrder()
+{
+    const SpreadsheetExport::Kind& kind = SpreadsheetExport::tripSheets();
+    const int number = columnOf(kind, u"Foglio di Marcia n.");
+    const int km = columnOf(kind, u"Km partenza");
+    const int place = columnOf(kind, u"Luogo partenza");
+    const int day = columnOf(kind, u"Data apertura");
+    constexpr int Rows = 5000;
+    const QLocale italian(QLocale::Italian);
+    SpreadsheetExport::CellTable table = kind.newTable();
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < int(kind.columns.size()); ++c) {
+            if (c == number)
+                table.append(QString::number(r));
+            else if (c == km)
+                table.append(italian.toString(r * 37)); // "1.234" from row 34 on
+            else if (c == place)
+                table.append(u"Forl\u00EC & <"_s + QString::number(r));
+            else if (c == day)
+                table.append(QDate(2024, 1, 1).addDays(r % 366).toString(u"dd/MM/yyyy"_s));
+            table.endCell();
+        }
+    }
+    const QString workbook = m_dir.filePath(u"molte.xlsx"_s);
+    WorkbookExport::save(workbook, kind, table);
+    checkZip(workbook);
+    const QList<QList<ReadCell>> rows = readBack(workbook);
+    QVERIFY(rows.size() >= Rows + 1);
+    for (int r = 0; r < Rows; ++r) {
+        const QList<ReadCell>& row = rows[r + 1];
+        const QString where = u"row "_s + QString::number(r);
+        QVERIFY2(row.value(number).value == QString::number(r), qPrintable(where));
+        QVERIFY2(row.value(km).type == u"float" && row.value(km).value == QString::number(r * 37),
+                 qPrintable(where + u" "_s + row.value(km).value));
+        QVERIFY2(row.value(place).value == u"Forl\u00EC & <"_s + QString::number(r),
+                 qPrintable(where));
+        QVERIFY2(row.value(day).value == QDate(2024, 1, 1).addDays(r % 366).toString(Qt::ISODate),
+                 qPrintable(where + u" "_s + row.value(day).value));
     }
 }
 
@@ -266,6 +393,46 @@ void TestWorkbook::failingTargetKeepsTheOldFile()
     QVERIFY_THROWS_EXCEPTION(StorageError, WorkbookExport::save(folder, kind, kind.newTable()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"Fogli_di_Marcia.xlsx"_s});
+}
+
+// A sheet holds 1,048,576 rows, the header's among them: one record more
+// is refused before a byte is written, and the earlier file stays.
+void TestWorkbook::rowsBeyondASheet_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("as many as fit") << WorkbookExport::MaxRows << false;
+    QTest::newRow("one more") << WorkbookExport::MaxRows + 1 << true;
+}
+
+void TestWorkbook::rowsBeyondASheet()
+{
+    QFETCH(qint64, rows);
+    QFETCH(bool, refused);
+    const SpreadsheetExport::Kind& trips = SpreadsheetExport::tripSheets();
+    const SpreadsheetExport::Column first[] = {trips.columns[0]};
+    const SpreadsheetExport::Kind kind{trips.records, first, trips.sheetName, trips.fileName};
+    SpreadsheetExport::CellTable table = kind.newTable();
+    table.reserve(rows, 16);
+    table.append(u"1"_s);
+    for (qint64 r = 0; r < rows; ++r)
+        table.endCell();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"Fogli_di_Marcia.xlsx"_s);
+    Fixtures::writeAll(target, "an earlier workbook");
+    if (!refused) {
+        WorkbookExport::save(target, kind, table);
+        checkZip(target);
+        return;
+    }
+    try {
+        WorkbookExport::save(target, kind, table);
+        QFAIL("saved");
+    } catch (const StorageError& e) {
+        QVERIFY2(e.message().contains(u"troppe righe"_s), qPrintable(e.message()));
+    }
+    QCOMPARE(Fixtures::readAll(target), QByteArray("an earlier workbook"));
+    QCOMPARE(Fixtures::entries(dir.path()), QStringList{u"Fogli_di_Marcia.xlsx"_s});
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)
