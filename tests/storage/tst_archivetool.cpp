@@ -593,10 +593,10 @@ void TestArchiveTool::pdfNeedsTheGraphicalApplication()
     const QString pdf = m_dir->filePath(u"out.pdf"_s);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), &std::fclose);
-    QCOMPARE(
-        ArchiveTool::run({"pdf", RecordFile::nativePath(path), "1", RecordFile::nativePath(pdf)},
-                         out.get(), err.get()),
-        2);
+    QCOMPARE(ArchiveTool::run({RecordFile::nativePath(u"pdf"_s), RecordFile::nativePath(path),
+                               RecordFile::nativePath(u"1"_s), RecordFile::nativePath(pdf)},
+                              out.get(), err.get()),
+             2);
     std::rewind(err.get());
     char line[512] = {};
     QVERIFY(std::fgets(line, sizeof line, err.get()) != nullptr);

@@ -310,6 +310,9 @@ void TestRecordFile::missingArchiveInReadOnlyFolderReadsEmpty()
 #ifdef Q_OS_UNIX
     if (::geteuid() == 0)
         QSKIP("the administrator may create files in any folder");
+#else
+    QSKIP("a folder marked read-only still takes new files on Windows: only an access list "
+          "forbids them");
 #endif
     const QString folder = path(u"past"_s);
     QVERIFY(QDir().mkpath(folder));
@@ -685,6 +688,10 @@ void TestRecordFile::unfinishedSaveIsReadWhereItCannotBePutBack()
 #ifdef Q_OS_UNIX
     if (readOnlyFolder && ::geteuid() == 0)
         QSKIP("the administrator may write in any folder");
+#else
+    if (readOnlyFolder)
+        QSKIP("a folder marked read-only still takes new files on Windows: only an access "
+              "list forbids them");
 #endif
     const QString folder = path(u"past"_s);
     QVERIFY(QDir().mkpath(folder));
@@ -734,6 +741,8 @@ void TestRecordFile::unreadableJournalIsNamedInTheError()
 #ifdef Q_OS_UNIX
     if (::geteuid() == 0)
         QSKIP("the administrator reads any file");
+#else
+    QSKIP("Windows has no mark that makes a file unreadable: only an access list does");
 #endif
     const QString p = path(u"2024.fdm"_s);
     threeSheetsAndASaveCutShort(p);

@@ -160,14 +160,17 @@ void TestPlatform::qtTextsInItalian()
     QVERIFY2(texts.contains(u"Incolla"_s) && texts.contains(u"Seleziona tutto"_s),
              qPrintable(texts.join(u", "_s)));
 
+#ifndef Q_OS_WIN
     // The print dialog, whose choice of pages Qt's translation leaves in
-    // English, as every other of its texts.
+    // English, as every other of its texts. Windows shows its own dialog, in
+    // the system's language.
     QPrinter printer;
     QPrintDialog print(&printer);
     auto* pages = print.findChild<QAbstractButton*>(u"pagesRadioButton"_s);
     QVERIFY(pages);
     QCOMPARE(pages->text(), u"Pagine"_s);
     QCOMPARE(print.findChild<QAbstractButton*>(u"printAll"_s)->text(), u"Stampa tutto"_s);
+#endif
     QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Long side binding"),
              u"Rilegatura sul lato lungo"_s);
 }
