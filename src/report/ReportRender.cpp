@@ -2,6 +2,7 @@
 
 #include "ReportError.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImageReader>
@@ -219,7 +220,8 @@ void toPdf(const PreparedReport& report, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(u"Impossibile scrivere il file %1: %2"_s.arg(path, file.errorString()));
+        throw ReportError(u"Impossibile scrivere il file %1: %2"_s.arg(
+            QDir::toNativeSeparators(path), file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
@@ -228,7 +230,8 @@ void toPdf(const PreparedReport& report, const QString& path)
         toDevice(report, writer);
     }
     if (!file.commit())
-        throw ReportError(u"Impossibile scrivere il file %1: %2"_s.arg(path, file.errorString()));
+        throw ReportError(u"Impossibile scrivere il file %1: %2"_s.arg(
+            QDir::toNativeSeparators(path), file.errorString()));
 }
 
 QImage pageImage(const PreparedPage& page, double dpi)

@@ -31,11 +31,9 @@ File::~File()
 
 #ifdef _WIN32
 
-namespace {
-
-// The system's own text from its message table, in UTF-8, without the
-// line break Windows puts at its end.
-std::string messageText(DWORD code)
+// From the system's message table, without the line break Windows puts at
+// its end.
+std::string systemText(std::uint32_t code)
 {
     wchar_t* buffer = nullptr;
     const DWORD n = FormatMessageW(
@@ -56,6 +54,8 @@ std::string messageText(DWORD code)
     return utf8;
 }
 
+namespace {
+
 Error systemError(DWORD code)
 {
     Error e;
@@ -75,7 +75,7 @@ Error systemError(DWORD code)
     default:
         e.kind = Error::Other;
     }
-    e.text = messageText(code);
+    e.text = systemText(code);
     return e;
 }
 

@@ -131,4 +131,10 @@ Error syncFolderOf(const Path& file);
 
 void sleepMicroseconds(std::int64_t us);
 
+#ifdef _WIN32
+// The system's own text of a Windows error code, in the system's language,
+// in UTF-8: what an Error's text says for it.
+std::string systemText(std::uint32_t code);
+#endif
+
 } // namespace NativeFile

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -391,7 +392,9 @@ int main(int argc, char* argv[])
         width = wanted.left(x).toInt();
         height = wanted.mid(x + 1).toInt();
     }
-    QTemporaryDir dir;
+    // Here, and named from here: a drive's colon ("C:/...") would end the
+    // platform's option.
+    QTemporaryDir dir(u"tst_scaling-XXXXXX"_s);
     const QString config = dir.filePath(u"screen.json"_s);
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -400,7 +403,8 @@ int main(int argc, char* argv[])
                    R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
         qFatal("cannot write %s", qPrintable(config));
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" + QDir::current().relativeFilePath(config).toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "1.5");
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -324,6 +324,9 @@ void TestAllegaCartella::choosingTheAttachmentItselfKeepsIt()
         chosen = attachments() + u"/../Documenti_Allegati/./patente.pdf"_s;
     } else if (how == u"link") {
         chosen = m_elsewhere->filePath(u"patente.pdf"_s);
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a link");
+#endif
         if (!QFile::link(attachment(u"patente.pdf"_s), chosen))
             QSKIP("no symbolic links here");
     } else if (how == u"hard link") {
@@ -533,6 +536,9 @@ void TestAllegaCartella::linkInTheFolderIsNotWrittenThrough()
 {
     const QString elsewhere = outside(u"fuori.txt"_s, "outside");
     QVERIFY(QDir().mkpath(attachments()));
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a link");
+#endif
     if (!QFile::link(elsewhere, attachment(u"patente.pdf"_s)))
         QSKIP("no symbolic links here");
     QTemporaryDir other;

@@ -201,7 +201,7 @@ void TestArchiveExport::unwritableOutputIsLeftAsItWas()
     const QStringList before = entries();
     const Result res = run({u"export"_s, source, target});
     QCOMPARE(res.exitCode, 2);
-    QVERIFY(res.err.contains(QFile::encodeName(out)));
+    QVERIFY(res.err.contains(QFile::encodeName(QDir::toNativeSeparators(out))));
     QVERIFY(res.err.contains("non scritto"));
     QCOMPARE(entries(), before);
     if (kind == u"read-only") {

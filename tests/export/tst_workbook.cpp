@@ -83,10 +83,12 @@ private:
 void TestWorkbook::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+#ifndef Q_OS_WIN
     if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
         QFAIL("LibreOffice (soffice) is not installed: run tools/install-deps");
     if (QStandardPaths::findExecutable(u"unzip"_s).isEmpty())
         QFAIL("unzip is not installed: run tools/install-deps");
+#endif
 }
 
 void TestWorkbook::numbersAsTyped_data()
@@ -177,6 +179,9 @@ void TestWorkbook::zipReadByUnzip_data()
 
 void TestWorkbook::zipReadByUnzip()
 {
+#ifdef Q_OS_WIN
+    QSKIP("unzip reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     QFETCH(bool, large);
     QFETCH(int, pieces);
     QTemporaryDir dir;
@@ -257,6 +262,10 @@ QList<QList<ReadCell>> TestWorkbook::readBack(const QString& workbook)
 // Every typed column of the trip sheets, and texts that must come back exact.
 void TestWorkbook::readByLibreOffice()
 {
+#ifdef Q_OS_WIN
+    QSKIP(
+        "LibreOffice reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     const QString archive = m_dir.filePath(u"2024.fdm"_s);
     QFile::remove(archive);
     const Fixtures::Fields fields = {
@@ -320,6 +329,10 @@ void TestWorkbook::readByLibreOffice()
 // in its place, typed as it should be.
 void TestWorkbook::manyRowsInOrder()
 {
+#ifdef Q_OS_WIN
+    QSKIP(
+        "LibreOffice reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     const SpreadsheetExport::Kind& kind = SpreadsheetExport::tripSheets();
     const int number = columnOf(kind, u"Foglio di Marcia n.");
     const int km = columnOf(kind, u"Km partenza");
@@ -361,6 +374,10 @@ void TestWorkbook::manyRowsInOrder()
 
 void TestWorkbook::emptyArchiveGivesTheHeader()
 {
+#ifdef Q_OS_WIN
+    QSKIP(
+        "LibreOffice reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     const QString registry = m_dir.filePath(u"Conducenti.pro"_s);
     Fixtures::writeAll(registry, {});
     const SpreadsheetExport::Kind& kind = SpreadsheetExport::drivers();
@@ -421,6 +438,10 @@ void TestWorkbook::rowsBeyondASheet()
     const QString target = dir.filePath(u"Fogli_di_Marcia.xlsx"_s);
     Fixtures::writeAll(target, "an earlier workbook");
     if (!refused) {
+#ifdef Q_OS_WIN
+        QSKIP("unzip reads the result back: a Linux program, which the Windows build cannot "
+              "start");
+#endif
         WorkbookExport::save(target, kind, table);
         checkZip(target);
         return;

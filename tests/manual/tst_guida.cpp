@@ -55,6 +55,9 @@ private:
 
 void TestGuida::initTestCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pdftotext reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     QVERIFY2(QFile::exists(u"" VELANDRA_GUIDA ""_s), VELANDRA_GUIDA);
     m_raw = run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"" VELANDRA_GUIDA ""_s, u"-"_s});
     m_text = words(m_raw);

@@ -431,6 +431,9 @@ void TestArchiveTool::pdfShowsTheRecordAsPrinted()
     const QString pdf = m_dir->filePath(u"out.pdf"_s);
 
     const QDateTime start = QDateTime::currentDateTime();
+#ifdef Q_OS_WIN
+    QSKIP("pdftotext reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     const Result res = runHeadless({u"pdf"_s, path, u"2"_s, pdf});
     const QDateTime end = QDateTime::currentDateTime();
     QCOMPARE(res.exitCode, 0);
@@ -608,6 +611,9 @@ void TestArchiveTool::pdfNeedsTheGraphicalApplication()
 // the program will put it back, with a warning; the files stay as they are.
 void TestArchiveTool::pdfWarnsOfAnUnfinishedSaveAndLeavesIt()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pdftotext reads the result back: a Linux program, which the Windows build cannot start");
+#endif
     const QString path = archiveWithASaveCutShort();
     const QByteArray file = Fixtures::readAll(path);
     const QByteArray journal = Fixtures::readAll(path + u".jnl"_s);
@@ -713,30 +719,43 @@ void TestArchiveTool::checkReportsJournalsThatDoNotBelong()
 
 void TestArchiveTool::messagesAreItalian_data()
 {
+    // What the tool says on Linux, and the error whose system text it gives
+    // on Windows (0: the tool's own words there too).
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("said");
-    QTest::newRow("usage") << QStringList{u"export"_s} << QByteArray("uso: velandra-archive");
+    QTest::addColumn<int>("windowsError");
+    QTest::newRow("usage") << QStringList{u"export"_s} << QByteArray("uso: velandra-archive") << 0;
     QTest::newRow("dump of a missing file")
-        << QStringList{u"dump"_s, u"MISSING"_s} << QByteArray("file o cartella inesistente");
+        << QStringList{u"dump"_s, u"MISSING"_s} << QByteArray("file o cartella inesistente")
+        << 2; // ERROR_FILE_NOT_FOUND
     QTest::newRow("check of a folder")
-        << QStringList{u"check"_s, u"FOLDER"_s} << QByteArray("non è un file normale");
+        << QStringList{u"check"_s, u"FOLDER"_s} << QByteArray("non è un file normale")
+        << 5; // ERROR_ACCESS_DENIED
     QTest::newRow("export of a missing file") << QStringList{u"export"_s, u"MISSING"_s, u"o.xls"_s}
-                                              << QByteArray("file o cartella inesistente");
+                                              << QByteArray("file o cartella inesistente") << 2;
     QTest::newRow("export into a folder")
-        << QStringList{u"export"_s, u"ARCHIVE"_s, u"FOLDER"_s} << QByteArray("non scritto");
+        << QStringList{u"export"_s, u"ARCHIVE"_s, u"FOLDER"_s} << QByteArray("non scritto") << 0;
     QTest::newRow("export into a missing folder")
         << QStringList{u"export"_s, u"ARCHIVE"_s, u"no/o.xls"_s}
-        << QByteArray("file o cartella inesistente");
+        << QByteArray("file o cartella inesistente") << 3; // ERROR_PATH_NOT_FOUND
     QTest::newRow("pdf of a missing file")
         << QStringList{u"pdf"_s, u"MISSING"_s, u"1"_s, u"o.pdf"_s}
-        << QByteArray("file o cartella inesistente");
+        << QByteArray("file o cartella inesistente") << 2;
 }
 
-// One language for all the tool says, as for the program.
+// One language for all the tool says, as for the program: on Windows the
+// system's own text of the error, in the system's language.
 void TestArchiveTool::messagesAreItalian()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, said);
+    QFETCH(int, windowsError);
+#ifdef Q_OS_WIN
+    if (windowsError != 0)
+        said = QByteArray::fromStdString(NativeFile::systemText(std::uint32_t(windowsError)));
+#else
+    Q_UNUSED(windowsError);
+#endif
     QVERIFY(QDir(m_dir->path()).mkdir(u"cartella"_s));
     const QString archive = makeRecords(u"2024.fdm"_s, {});
     for (QString& a : args) {
