@@ -1,8 +1,9 @@
 // Under Wine the tests draw on the offscreen platform, which reads its fonts
 // from one folder (QT_QPA_FONTDIR, set by tools/wine-test) where Arial,
-// Courier New, Verdana and Tahoma are missing: their metric-compatible fonts
-// stand in for them, as fontconfig has them do on Linux, so that layouts and
-// reports measure as on Windows. Where the real fonts exist nothing changes.
+// Courier New, Verdana and Tahoma are missing, and the platform's default
+// "Sans Serif" names no font: the fonts fontconfig gives for them on Linux
+// stand in, so that layouts and reports measure alike. Where the real fonts
+// exist nothing changes.
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -24,6 +25,8 @@ void standInFonts()
         {"Times New Roman", "Liberation Serif"},
         {"Verdana", "DejaVu Sans"},
         {"Tahoma", "DejaVu Sans"},
+        // The offscreen platform's default, which fontconfig gives on Linux.
+        {"Sans Serif", "DejaVu Sans"},
     };
     for (const auto& p : pairs) {
         const QString family = QString::fromLatin1(p.family);
