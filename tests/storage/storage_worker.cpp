@@ -23,6 +23,11 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 void ready()
@@ -49,6 +54,11 @@ TripSheetRecord versioned(int version)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+#ifdef _WIN32
+    // Lines end as the test reads them ("ready\n"), not with a carriage
+    // return added by the console's text mode.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return 2;
