@@ -6,9 +6,11 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -248,6 +250,12 @@ void tripSheets(const QString& path, int count)
     constexpr std::uint32_t DriverPool = 600;
     constexpr std::uint32_t Fleet = 1500;
     const QDate january(2024, 1, 1);
+    // Each vehicle's odometer runs on from sheet to sheet, as in an office's
+    // archive: now and then kilometres with no sheet, rarely a typing error
+    // that sends it back.
+    std::vector<std::uint32_t> odometer(Fleet);
+    for (std::uint32_t v = 0; v < Fleet; ++v)
+        odometer[v] = 10000 + mix(v) % 150000;
     write<TripSheetRecord>(path, count, [&](TripSheetRecord& r, int i) {
         const auto u = std::uint32_t(i);
         const std::uint32_t h = mix(u);
@@ -268,7 +276,11 @@ void tripSheets(const QString& path, int count)
         r.setText(u"Veicolo", v.make.toString() + u' ' + v.model.toString());
         r.setText(u"Targa", plate(vehicle));
         const int legs = 1 + int(h >> 12) % 3;
-        std::uint32_t km = 10000 + (mix(vehicle) % 150000);
+        std::uint32_t km = odometer[vehicle];
+        if (h % 40 == 7)
+            km += 5 + (h >> 5) % 300;
+        else if (h % 500 == 3)
+            km -= std::min<std::uint32_t>(km, 10 + (h >> 5) % 90);
         const std::uint32_t start = km;
         for (int leg = 1; leg <= legs; ++leg) {
             const QString s = u"%1"_s.arg(leg, 2, 10, QLatin1Char('0'));
@@ -297,6 +309,7 @@ void tripSheets(const QString& path, int count)
             r.setText(u"LitriTot", QString::number(litres));
             r.setText(u"ImportoTot", amount);
         }
+        odometer[vehicle] = km;
         r.setText(u"KmPartenza", QString::number(start));
         r.setText(u"KmRientro", QString::number(km));
         r.setText(u"KmPercorsi", QString::number(km - start));

@@ -7,6 +7,7 @@
 #include "PictureButton.h"
 #include "Platform.h"
 #include "ShortText.h"
+#include "Statistiche.h"
 #include "Widgets.h"
 #include "Windows.h"
 
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,10 +92,21 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     m_txtAnno->setContextMenuPolicy(Qt::NoContextMenu);
     m_txtAnno->setAcceptDrops(false);
     auto* btnApri = Widgets::button(yearBox, "btnApriPreventivi", QStringLiteral("Apri"));
+    // Beside "Apri": what the year's archive says about the fleet.
+    auto* imgStatistiche =
+        new PictureButton(QStringLiteral("imgStatistiche"), QStringLiteral("Statistiche"), yearBox);
+    imgStatistiche->setFont(Widgets::font(u"Verdana", 10, true));
+    imgStatistiche->setStyleSheet(QStringLiteral(
+        "background: #4682B4; color: white; padding: 6px 14px; border-radius: 4px;"));
+    imgStatistiche->setToolTip(QStringLiteral(
+        "Statistiche dell'anno: consumi, costi e chilometri non documentati dei veicoli, "
+        "per conducente e per mese, con i grafici."));
+    Widgets::commandKey(this, imgStatistiche, QKeySequence(Qt::CTRL | Qt::Key_T));
     auto* yearRow = new QHBoxLayout;
     yearRow->addWidget(titAnno);
     yearRow->addWidget(m_txtAnno);
     yearRow->addWidget(btnApri);
+    yearRow->addWidget(imgStatistiche);
     auto* yearLayout = new QVBoxLayout(yearBox);
     yearLayout->setContentsMargins(0, 0, 0, 12);
     yearLayout->addWidget(bkgAnno);
@@ -134,6 +147,7 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     entry->add(m_txtAnno, {.base = {}, .highlight = false, .keys = FieldEntry::Keys::Digits});
     entry->setChain({m_txtAnno, btnApri});
     connect(btnApri, &QPushButton::clicked, this, &TfrmMenuFogli::btnApriPreventiviClick);
+    connect(imgStatistiche, &PictureButton::clicked, this, &TfrmMenuFogli::imgStatisticheClick);
     connect(imgEsci, &PictureButton::clicked, this, &QWidget::close);
     connect(imgGuida, &PictureButton::clicked, this,
             [this] { showHelp(this, HelpTopic::TripSheets); });
@@ -164,6 +178,21 @@ void TfrmMenuFogli::btnApriPreventiviClick()
     editor->setWindowTitle(QStringLiteral(" Velandra - Archivio Fogli di Marcia anno ") + year);
     m_lblMemory->setText(QStringLiteral("fogli"));
     close();
+}
+
+void TfrmMenuFogli::imgStatisticheClick()
+{
+    // The same rule and message as "Apri": the year names the archive.
+    if (!isYear(m_txtAnno->text())) {
+        Msg::warning(
+            this, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."));
+        m_txtAnno->setFocus();
+        return;
+    }
+    TfrmStatistiche statistics(this, platform().programFolder(),
+                               ShortText::trimmed(m_txtAnno->text()).toString());
+    platform().showModal(statistics);
+    m_txtAnno->setFocus();
 }
 
 void TfrmMenuFogli::closeEvent(QCloseEvent* event)

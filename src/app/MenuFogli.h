@@ -20,6 +20,7 @@ protected:
 
 private:
     void btnApriPreventiviClick();
+    void imgStatisticheClick();
 
     QLineEdit* m_txtAnno;
     QLabel* m_lblMemory;

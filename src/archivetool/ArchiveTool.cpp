@@ -2,6 +2,9 @@
 
 #include "DriverCard.h"
 #include "DriverRecord.h"
+#include "FleetStats.h"
+#include "FleetTables.h"
+#include "Formats.h"
 #include "Journal.h"
 #include "RecordFile.h"
 #include "ReportError.h"
@@ -24,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ArchiveTool {
@@ -75,6 +79,19 @@ void print(std::FILE* f, const QString& line)
     const QByteArray utf8 = (line + u'\n').toUtf8();
     std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), f);
 }
+
+// The text as it is, in UTF-8.
+void printRaw(std::FILE* f, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), f);
+}
+
+// A command line that does not say what to do: the reason, then the usage.
+struct UsageError
+{
+    QString reason;
+};
 
 // Output that cannot be written (a full disk, a closed pipe) ends the run
 // with an error: a report cut short must never look complete.
@@ -448,6 +465,85 @@ int pdfOf(const NativeFile::Path& path, const NativeFile::Path& positionArg,
     return 0;
 }
 
+// "stats FILE... [--by targa|conduttore|mese] [--from D] [--to D] [--csv]":
+// the statistics window's tables, from the same computation.
+int stats(const std::vector<NativeFile::Path>& args, std::FILE* out)
+{
+    std::vector<FleetStats::Source> sources;
+    FleetStats::Filter filter;
+    std::optional<FleetTables::Kind> by;
+    bool csv = false;
+    auto fail = [](const QString& why) { throw UsageError{why}; };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const QString a = RecordFile::displayPath(args[i]);
+        auto value = [&]() {
+            if (i + 1 == args.size())
+                fail(QStringLiteral("%1 vuole un valore").arg(a));
+            return RecordFile::displayPath(args[++i]);
+        };
+        if (a == u"--csv") {
+            csv = true;
+        } else if (a == u"--by") {
+            const QString v = value();
+            if (v == u"targa")
+                by = FleetTables::Kind::Vehicles;
+            else if (v == u"conduttore")
+                by = FleetTables::Kind::Drivers;
+            else if (v == u"mese")
+                by = FleetTables::Kind::Months;
+            else
+                fail(QStringLiteral("--by vuole targa, conduttore o mese, non \"%1\"").arg(v));
+        } else if (a == u"--from" || a == u"--to") {
+            const QString v = value();
+            const auto d = Formats::parseDate(v);
+            if (!d)
+                fail(QStringLiteral("%1 vuole una data GG/MM/AAAA, non \"%2\"").arg(a, v));
+            (a == u"--from" ? filter.from : filter.to) = *d;
+        } else if (a.startsWith(u"--")) {
+            fail(QStringLiteral("opzione sconosciuta: %1").arg(a));
+        } else {
+            if (isDriverRegistry(args[i]))
+                throw StorageError(a, QStringLiteral("è l'anagrafica dei conducenti: le "
+                                                     "statistiche si leggono dagli archivi dei "
+                                                     "fogli di marcia"));
+            sources.push_back({args[i], QFileInfo(a).completeBaseName()});
+        }
+    }
+    if (sources.empty())
+        fail(QStringLiteral("manca l'archivio da leggere"));
+    if (filter.from && filter.to && *filter.from > *filter.to)
+        fail(QStringLiteral("--from viene dopo --to"));
+
+    const FleetStats::Result result = FleetStats::compute(sources, filter);
+    using FleetTables::Kind;
+    if (csv) {
+        printRaw(out, FleetTables::asCsv(FleetTables::table(result, by.value_or(Kind::Vehicles))));
+        return 0;
+    }
+    QStringList names;
+    for (const FleetStats::Source& s : sources)
+        names << RecordFile::displayPath(s.path);
+    QString text = QStringLiteral("Statistiche di %1, %2: %3 fogli letti\n%4\n%5\n\n")
+                       .arg(names.join(QStringLiteral(", ")), FleetTables::period(filter))
+                       .arg(result.sheetsRead)
+                       .arg(FleetTables::methodLine(), FleetTables::unreliableNote());
+    std::vector<Kind> kinds;
+    if (!by || *by == Kind::Vehicles)
+        kinds.push_back(Kind::Vehicles);
+    if (!by || *by == Kind::Drivers)
+        kinds.push_back(Kind::Drivers);
+    if (!by || *by == Kind::Months)
+        kinds.push_back(Kind::Months);
+    if (!by || *by == Kind::Vehicles)
+        kinds.push_back(Kind::Gaps);
+    if (!result.unreadable.empty())
+        kinds.push_back(Kind::Unreadable);
+    for (Kind k : kinds)
+        text += FleetTables::asText(FleetTables::table(result, k));
+    printRaw(out, text);
+    return 0;
+}
+
 } // namespace
 
 int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* err)
@@ -458,26 +554,38 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
     };
     const bool exporting = is(0, "export");
     const bool pdf = is(0, "pdf");
+    const bool statistics = is(0, "stats");
     const std::size_t wanted = pdf ? 4 : exporting ? 3 : 2;
-    if (args.size() != wanted || (!pdf && !exporting && !is(0, "dump") && !is(0, "check"))) {
-        print(err, QStringLiteral("uso: velandra-archive dump FILE\n"
-                                  "     velandra-archive check FILE\n"
-                                  "     velandra-archive export FILE OUT.xls|OUT.xlsx\n"
-                                  "     velandra-archive pdf FILE POSIZIONE OUT.pdf\n"
-                                  "Un file che finisce in .pro si legge come anagrafica dei "
-                                  "conducenti, ogni altro come archivio di fogli di marcia. Il "
-                                  "file è soltanto letto; export scrive OUT.xls come la finestra "
-                                  "di esportazione del programma, oppure una cartella di lavoro "
-                                  "di Excel con numeri e date se OUT finisce in .xlsx, e lo "
-                                  "lascia com'era quando non può scriverlo intero. pdf scrive il "
-                                  "record alla POSIZIONE (1 "
-                                  "è il primo) come lo stampa il programma, il foglio di marcia "
-                                  "o la scheda del conducente, allo stesso modo. OUT non può "
-                                  "essere il file letto."));
+    const QString usage =
+        QStringLiteral("uso: velandra-archive dump FILE\n"
+                       "     velandra-archive check FILE\n"
+                       "     velandra-archive export FILE OUT.xls|OUT.xlsx\n"
+                       "     velandra-archive pdf FILE POSIZIONE OUT.pdf\n"
+                       "     velandra-archive stats FILE... [--by targa|conduttore|mese] "
+                       "[--from GG/MM/AAAA] [--to GG/MM/AAAA] [--csv]\n"
+                       "Un file che finisce in .pro si legge come anagrafica dei "
+                       "conducenti, ogni altro come archivio di fogli di marcia. Il "
+                       "file è soltanto letto; export scrive OUT.xls come la finestra "
+                       "di esportazione del programma, oppure una cartella di lavoro "
+                       "di Excel con numeri e date se OUT finisce in .xlsx, e lo "
+                       "lascia com'era quando non può scriverlo intero. pdf scrive il "
+                       "record alla POSIZIONE (1 "
+                       "è il primo) come lo stampa il programma, il foglio di marcia "
+                       "o la scheda del conducente, allo stesso modo. OUT non può "
+                       "essere il file letto. stats scrive le tabelle della finestra "
+                       "Statistiche per gli archivi dati (per veicolo con i chilometri non "
+                       "documentati, per conducente, per mese, oppure la sola chiesta con "
+                       "--by) nel periodo dei fogli aperti tra --from e --to; con --csv "
+                       "una sola tabella (per veicolo se --by manca) in valori separati "
+                       "da virgole, con i numeri nel formato 1234.50.");
+    if (!statistics &&
+        (args.size() != wanted || (!pdf && !exporting && !is(0, "dump") && !is(0, "check")))) {
+        print(err, usage);
         return 2;
     }
     try {
-        const int code = pdf             ? pdfOf(args[1], args[2], args[3], err)
+        const int code = statistics      ? stats(args, out)
+                         : pdf           ? pdfOf(args[1], args[2], args[3], err)
                          : exporting     ? exportTo(args[1], args[2], err)
                          : is(0, "dump") ? dump(args[1], out)
                                          : check(args[1], out);
@@ -489,6 +597,10 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
         return 2;
     } catch (const ReportError& e) {
         print(err, e.message());
+        return 2;
+    } catch (const UsageError& e) {
+        print(err, QStringLiteral("velandra-archive: %1").arg(e.reason));
+        print(err, usage);
         return 2;
     } catch (const LostOutput& lost) {
         print(err, QStringLiteral("velandra-archive: l'uscita non può essere scritta: %1")

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <array>
 #include <stdexcept>
@@ -306,6 +307,14 @@ QMap<QString, QImage> windowPictures(const QString& folder)
     s.screen(w.menuFogli());
     child<QLineEdit>(w.menuFogli(), u"txtAnnoPreventivi"_s)->setText(u"2026"_s);
     s.take(u"menufogli"_s, w.menuFogli());
+    s.takeModal(w.menuFogli(), u"imgStatistiche"_s, u"statistiche"_s, [&s](QDialog& d) {
+        d.resize(1180, 760);
+        auto* tabs = child<QTabWidget>(&d, u"tabStatistiche"_s);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QApplication::processEvents();
+        s.take(u"statistichegrafici"_s, &d);
+        tabs->setCurrentIndex(0);
+    });
     click(w.menuFogli(), u"btnApriPreventivi"_s);
     TfrmFogli* fogli = w.fogli();
     s.screen(fogli);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QRectF>
@@ -72,6 +73,7 @@ struct ReportObject
     double frameWidth = ReportUnits::thinMm; // mm; a line's width
 
     QString picture; // resource path of a picture
+    QImage image;    // a picture drawn by the program (a chart), in place of a resource
 
     QString text() const { return lines.join(QLatin1Char('\n')); }
     // The whole text; line breaks start new lines.

@@ -73,8 +73,8 @@ QImage picture(const QString& path, QSize size)
 
 void drawPicture(QPainter& painter, const ReportObject& item, const QRectF& r)
 {
-    QImageReader probe(item.picture);
-    QSizeF natural = probe.size();
+    const bool drawn = !item.image.isNull();
+    QSizeF natural = drawn ? QSizeF(item.image.size()) : QSizeF(QImageReader(item.picture).size());
     if (natural.isEmpty())
         return;
     // Whole picture, its proportions kept, centred in the box.
@@ -84,7 +84,9 @@ void drawPicture(QPainter& painter, const ReportObject& item, const QRectF& r)
     const double scale = std::min(1.0, pictureDpi / 25.4 / dotsPerMm);
     const QSize pixels(std::max(1, qRound(target.width() * scale)),
                        std::max(1, qRound(target.height() * scale)));
-    const QImage image = picture(item.picture, pixels);
+    const QImage image =
+        drawn ? item.image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+              : picture(item.picture, pixels);
     if (!image.isNull())
         painter.drawImage(target, image);
 }

@@ -50,6 +50,13 @@ QStringList tripSheetParagraphs()
         u"stampa, "
         u"e l'archivio dell'anno si pu\u00F2 esportare in un file di foglio elettronico con il "
         u"pulsante Esporta."_s,
+        u"Il pulsante Statistiche, accanto ad Apri nel menu iniziale, mostra che "
+        u"cosa dicono i fogli dell'anno: fogli, chilometri, litri e importi per "
+        u"veicolo, per conducente e per mese, il consumo e il costo per 100 km "
+        u"calcolati sull'intero periodo, i chilometri che nessun foglio documenta "
+        u"e i contachilometri andati a ritroso, con i grafici. Le tabelle si "
+        u"possono stampare ed esportare; con la casella Tutti gli anni si leggono "
+        u"gli archivi di tutti gli anni."_s,
     };
 }
 

@@ -240,7 +240,8 @@ void TestHelp::eachPageHoldsItsOwnWords_data()
     QTest::addColumn<QStringList>("never");
     QTest::newRow("trip sheets") << HelpTopic::TripSheets
                                  << QStringList{u"Nuovo"_s, u"Salva"_s,
-                                                u"ricordato quando si chiude la finestra"_s}
+                                                u"ricordato quando si chiude la finestra"_s,
+                                                u"Statistiche"_s}
                                  << QStringList{u"quando si lascia il suo campo"_s,
                                                 u"Conducenti.xls"_s};
     QTest::newRow("drivers") << HelpTopic::Drivers << QStringList{u"Duplica"_s, u"IBAN"_s}

@@ -1,0 +1,131 @@
+// The fleet statistics of 100k trip sheets (337 MB) against a plain read of
+// the same file in the same run (BM_BaselineRead: every byte in 64 KiB
+// blocks, no decoding): the three tables computed within 1.5x of it
+// (BM_StatsTables), the window shown and painted with its charts within 2x
+// (BM_StatsWindow). BM_StatsTables also reports the heap's peak, which must
+// not grow with the file: the same for 10k sheets as for 100k, bar the few
+// numbers per sheet that order each vehicle's sheets.
+#include "ArchiveGenerator.h"
+#include "BenchSupport.h"
+#include "FleetStats.h"
+#include "FleetTables.h"
+#include "RecordFile.h"
+#include "Statistiche.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using Bench::fastest;
+using Bench::folder;
+using Bench::heapPeakDuring;
+
+constexpr int Sheets = 100000;
+
+// 2024.fdm of 100k sheets and, in a folder of its own, 2024.fdm of 10k.
+QString archiveOf(int sheets)
+{
+    const QString dir = folder().filePath(QString::number(sheets));
+    const QString path = dir + QStringLiteral("/2024.fdm");
+    if (!QFile::exists(path)) {
+        QDir().mkpath(dir);
+        ArchiveGenerator::tripSheets(path, sheets);
+    }
+    return path;
+}
+
+void BM_BaselineRead(benchmark::State& state)
+{
+    const QString path = archiveOf(Sheets);
+    std::vector<char> block(64 * 1024);
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        qint64 total = 0;
+        for (qint64 n; (n = f.read(block.data(), qint64(block.size()))) > 0;)
+            total += n;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * Sheets * 3373);
+}
+
+void BM_StatsTables(benchmark::State& state)
+{
+    const int sheets = int(state.range(0));
+    const std::vector<FleetStats::Source> sources = {
+        {RecordFile::nativePath(archiveOf(sheets)), QStringLiteral("2024")}};
+    long peak = 0;
+    std::size_t gaps = 0;
+    for (auto _ : state) {
+        peak = std::max(peak, heapPeakDuring([&] {
+                            const FleetStats::Result r = FleetStats::compute(sources, {});
+                            for (FleetTables::Kind k :
+                                 {FleetTables::Kind::Vehicles, FleetTables::Kind::Drivers,
+                                  FleetTables::Kind::Months}) {
+                                const FleetTables::Table t = FleetTables::table(r, k);
+                                benchmark::DoNotOptimize(t.rows.data());
+                            }
+                            gaps = r.gaps.size();
+                        }));
+    }
+    state.counters["heap_peak_MB"] = double(peak) / 1e6;
+    state.counters["gaps"] = double(gaps);
+    state.SetBytesProcessed(int64_t(state.iterations()) * sheets * 3373);
+}
+
+void BM_StatsWindow(benchmark::State& state)
+{
+    const QString path = archiveOf(Sheets);
+    const QString programFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    for (auto _ : state) {
+        TfrmStatistiche window(nullptr, programFolder, QStringLiteral("2024"));
+        window.resize(1280, 800);
+        window.show();
+        // Every tab drawn once, the charts' included, as the user goes
+        // through them.
+        auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabStatistiche"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            const QPixmap shown = window.grab();
+            benchmark::DoNotOptimize(shown.cacheKey());
+        }
+    }
+}
+
+void timed(benchmark::internal::Benchmark* b, int repetitions = 5)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ComputeStatistics("min", fastest);
+}
+
+const bool registered = [] {
+    timed(benchmark::RegisterBenchmark("BM_BaselineRead", &BM_BaselineRead));
+    timed(benchmark::RegisterBenchmark("BM_StatsTables", &BM_StatsTables)
+              ->Arg(Sheets)
+              ->Arg(Sheets / 10));
+    timed(benchmark::RegisterBenchmark("BM_StatsWindow", &BM_StatsWindow), 3);
+    return true;
+}();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
