@@ -264,7 +264,11 @@ void tripSheets(const QString& path, int count)
         const std::uint32_t vehicle = mix(u * 5 + 2) % Fleet;
         r.setText(u"NumFoglio", QString::number(i));
         r.setText(u"DataApertura", date(opened));
-        r.setText(u"OraApertura", hourMinute(7 * 60 + h % 240));
+        // Through the day in file order, from 06:00 to 20:00, so that a
+        // vehicle's sheets of one day keep their order.
+        const auto sameDay = std::uint32_t((qint64(i - 1) * 366) % std::max(count, 1));
+        r.setText(u"OraApertura",
+                  hourMinute(6 * 60 + std::uint32_t(qint64(sameDay) * 840 / std::max(count, 1))));
         if (h % 7) {
             r.setText(u"DataChiusura", date(opened.addDays(h % 3)));
             r.setText(u"OraChiusura", hourMinute(15 * 60 + (h >> 8) % 240));

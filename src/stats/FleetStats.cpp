@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
 
 namespace FleetStats {
 namespace {
@@ -51,6 +52,49 @@ QString textOf(QByteArrayView bytes)
 {
     return ShortText::oneLine(Cp1252::decode(bytes.data(), bytes.size()));
 }
+
+// Days since 1 March of year 0 in the proleptic Gregorian calendar.
+constexpr qint64 civilDays(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = int(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe;
+}
+
+// An opening date "dd/mm/yyyy" read as the workbook reads dates (a real day
+// from 1 March 1900 on), without a calendar object: a scan reads one per sheet.
+struct Day
+{
+    int serial; // days since 30 December 1899
+    int year;
+    int month;
+};
+std::optional<Day> dayOf(QByteArrayView bytes)
+{
+    const QByteArrayView s = ShortText::trimmedBytes(bytes);
+    if (s.size() != 10 || s[2] != '/' || s[5] != '/')
+        return std::nullopt;
+    int v[8];
+    const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const char c = s[at[i]];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v[i] = c - '0';
+    }
+    const int d = v[0] * 10 + v[1];
+    const int m = v[2] * 10 + v[3];
+    const int y = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap) || y * 100 + m < 190003)
+        return std::nullopt;
+    return Day{int(civilDays(y, m, d) - civilDays(1899, 12, 30)), y, m};
+}
+static_assert(civilDays(1900, 3, 1) - civilDays(1899, 12, 30) == 61);
 
 QDate dayDate(qint64 serialDay)
 {
@@ -106,69 +150,151 @@ std::optional<double> stopsTotal(const char* record, const std::array<FieldSpec,
     return bad ? std::nullopt : std::optional<double>(sum);
 }
 
-// Plates are one vehicle however they were typed: "ab 123 cd" is AB123CD.
-std::string plateKey(QByteArrayView bytes)
+// A key made of a field's bytes: at most a field's 255.
+struct KeyBuffer
 {
-    std::string key;
-    key.reserve(std::size_t(bytes.size()));
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) <= 0x20)
-            continue;
-        key += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    std::array<char, 256> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return std::string_view(bytes.data(), size); }
+};
+
+constexpr char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Plates are one vehicle however they were typed: "ab 123 cd" is AB123CD.
+std::string_view plateKey(QByteArrayView bytes, KeyBuffer& key)
+{
+    std::size_t n = 0;
+    for (qsizetype i = 0; i < bytes.size() && i < qsizetype(key.bytes.size()); ++i) {
+        const char c = bytes[i];
+        if (static_cast<unsigned char>(c) > 0x20)
+            key.bytes[n++] = asciiUpper(c);
     }
-    return key;
+    key.size = n;
+    return key.view();
 }
 
 // Names are one person whatever the capitals and the blanks between words.
-std::string nameKey(QByteArrayView bytes)
+std::string_view nameKey(QByteArrayView bytes, KeyBuffer& key)
 {
-    std::string key;
-    key.reserve(std::size_t(bytes.size()));
+    std::size_t n = 0;
     bool blank = false;
-    for (char c : bytes) {
+    for (qsizetype i = 0; i < bytes.size() && n + 1 < key.bytes.size(); ++i) {
+        const char c = bytes[i];
         if (static_cast<unsigned char>(c) <= 0x20) {
-            blank = !key.empty();
+            blank = n > 0;
             continue;
         }
         if (blank)
-            key += ' ';
+            key.bytes[n++] = ' ';
         blank = false;
-        key += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        key.bytes[n++] = asciiUpper(c);
     }
-    return key;
+    key.size = n;
+    return key.view();
 }
 
-struct KeyHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// Groups found so far, by key; a scan looks a key up without building a
-// string of its own.
+// Groups found so far, by key. A scan looks a key up once per sheet for the
+// vehicle and once for the driver: an open-addressed table of the keys'
+// hashes, without building a string for the lookup.
 class Groups
 {
 public:
-    Group& at(const std::string& key, QByteArrayView label, const QString& empty,
+    Group& at(std::string_view key, QByteArrayView label, const QString& empty,
               std::size_t* index = nullptr)
     {
-        auto it = m_index.find(std::string_view(key));
-        if (it == m_index.end()) {
-            it = m_index.emplace(key, m_groups.size()).first;
+        const std::size_t i = find(key);
+        if (index)
+            *index = i;
+        if (i == m_groups.size()) {
             Group g;
             g.key = QString::fromLatin1(key.data(), qsizetype(key.size()));
             g.label = label.isEmpty() ? empty : textOf(label);
-            m_groups.push_back(std::move(g));
+            insert(key, std::move(g));
         }
-        if (index)
-            *index = it->second;
-        return m_groups[it->second];
+        return m_groups[i];
     }
     std::vector<Group>& groups() { return m_groups; }
 
+    // Another part of the same files, read after this one: its figures added
+    // to the groups of the same key, its new groups after these. Where each
+    // of its groups went, by its index.
+    std::vector<std::size_t> merge(Groups&& later)
+    {
+        std::vector<std::size_t> to;
+        to.reserve(later.m_groups.size());
+        for (std::size_t j = 0; j < later.m_groups.size(); ++j) {
+            const std::string_view key = later.m_keys[j];
+            const std::size_t i = find(key);
+            if (i == m_groups.size()) {
+                insert(key, std::move(later.m_groups[j]));
+            } else {
+                Group& mine = m_groups[i];
+                mine.figures.add(later.m_groups[j].figures);
+                if (mine.vehicle.isEmpty())
+                    mine.vehicle = later.m_groups[j].vehicle;
+            }
+            to.push_back(i);
+        }
+        return to;
+    }
+
 private:
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> m_index;
+    static std::uint64_t hashOf(std::string_view key)
+    {
+        std::uint64_t h = 14695981039346656037ULL; // FNV-1a
+        for (char c : key)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return h;
+    }
+
+    // The group's index, or groups().size() when the key is new (the slot
+    // it will take is then remembered).
+    std::size_t find(std::string_view key)
+    {
+        if (m_slots.empty())
+            m_slots.assign(64, Empty);
+        m_hash = hashOf(key);
+        std::size_t slot = std::size_t(m_hash) & (m_slots.size() - 1);
+        while (m_slots[slot] != Empty) {
+            const std::uint32_t i = m_slots[slot];
+            if (m_hashes[i] == m_hash && m_keys[i] == key)
+                return i;
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        m_free = slot;
+        return m_groups.size();
+    }
+
+    // After find() said the key is new.
+    void insert(std::string_view key, Group&& g)
+    {
+        m_slots[m_free] = std::uint32_t(m_groups.size());
+        m_keys.emplace_back(key);
+        m_hashes.push_back(m_hash);
+        m_groups.push_back(std::move(g));
+        // At most half full, so that a search ends soon.
+        if (m_groups.size() * 2 > m_slots.size()) {
+            std::vector<std::uint32_t> bigger(m_slots.size() * 2, Empty);
+            for (std::uint32_t i = 0; i < m_groups.size(); ++i) {
+                std::size_t slot = std::size_t(m_hashes[i]) & (bigger.size() - 1);
+                while (bigger[slot] != Empty)
+                    slot = (slot + 1) & (bigger.size() - 1);
+                bigger[slot] = i;
+            }
+            m_slots.swap(bigger);
+        }
+    }
+
+    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<std::uint64_t> m_hashes;
+    std::vector<std::string> m_keys;
     std::vector<Group> m_groups;
+    std::uint64_t m_hash = 0;
+    std::size_t m_free = 0;
 };
 
 // What ordering a vehicle's sheets needs of each: a few numbers, and the
@@ -192,10 +318,9 @@ class Accumulator
 public:
     Accumulator(const std::vector<Source>& sources, const Filter& filter) : m_sources(sources)
     {
-        const QByteArray plate = Cp1252::encode(filter.plate);
-        m_plate = plateKey(plate);
-        const QByteArray driver = Cp1252::encode(filter.driver);
-        m_driver = nameKey(driver);
+        KeyBuffer key;
+        m_plate = plateKey(Cp1252::encode(filter.plate), key);
+        m_driver = nameKey(Cp1252::encode(filter.driver), key);
         if (filter.from)
             m_from = filter.from->toJulianDay() - DayZero;
         if (filter.to)
@@ -206,18 +331,18 @@ public:
     {
         ++m_result.sheetsRead;
         const QByteArrayView opened = bytesOf(r, DataApertura);
-        const auto day = TypedCells::serialDay(opened);
-        if (!day) {
+        const std::optional<Day> date = dayOf(opened);
+        if (!date) {
             // Without its date a sheet belongs to no period and no month.
             Complaints c;
             c.add(DataApertura, opened);
             m_result.unreadable.push_back({ref(r, source, position, QDate()), c.text()});
             return;
         }
+        const int* day = &date->serial;
         if (*day < m_from || *day > m_to)
             return;
-        const QByteArrayView plateBytes = bytesOf(r, Targa);
-        const std::string plate = plateKey(plateBytes);
+        const std::string_view plate = plateKey(bytesOf(r, Targa), m_plateKey);
         if (!m_plate.empty() && plate != m_plate)
             return;
 
@@ -233,25 +358,55 @@ public:
         m_chains[vehicleIndex].push_back(chainEntry(r, *day, n, source, position));
 
         const QByteArrayView driverBytes = bytesOf(r, Conduttore);
-        const std::string driver = nameKey(driverBytes);
+        const std::string_view driver = nameKey(driverBytes, m_nameKey);
         if (!m_driver.empty() && driver != m_driver)
             return;
-        const QDate date = dayDate(*day);
         if (!n.unreadable.isEmpty())
-            m_result.unreadable.push_back({ref(r, source, position, date), n.unreadable});
+            m_result.unreadable.push_back({ref(r, source, position, dayDate(*day)), n.unreadable});
         addTo(vehicle.figures, n);
         addTo(m_drivers.at(driver, driverBytes, QStringLiteral("(senza conducente)")).figures, n);
-        const std::string month = QStringLiteral("%1-%2")
-                                      .arg(date.year(), 4, 10, QLatin1Char('0'))
-                                      .arg(date.month(), 2, 10, QLatin1Char('0'))
-                                      .toStdString();
-        Group& m = m_months.at(month, {}, QString());
-        if (m.label.isEmpty())
-            m.label = QStringLiteral("%1 %2").arg(
-                QLocale(QLocale::Italian).standaloneMonthName(date.month()),
-                QString::number(date.year()));
+        // "yyyy-mm", which sorts the months in time order. The sheets of a
+        // month mostly follow each other in the file.
+        const int year = date->year;
+        const int monthKey = year * 12 + date->month;
+        if (monthKey != m_lastMonthKey) {
+            const char month[] = {char('0' + year / 1000 % 10),
+                                  char('0' + year / 100 % 10),
+                                  char('0' + year / 10 % 10),
+                                  char('0' + year % 10),
+                                  '-',
+                                  char('0' + date->month / 10),
+                                  char('0' + date->month % 10)};
+            Group& m =
+                m_months.at(std::string_view(month, sizeof month), {}, QString(), &m_lastMonth);
+            if (m.label.isEmpty())
+                m.label = QStringLiteral("%1 %2").arg(
+                    QLocale(QLocale::Italian).standaloneMonthName(date->month),
+                    QString::number(year));
+            m_lastMonthKey = monthKey;
+        }
+        Group& m = m_months.groups()[m_lastMonth];
         addTo(m.figures, n);
         addTo(m_result.total, n);
+    }
+
+    // The sheets after this accumulator's, read by another.
+    void merge(Accumulator&& later)
+    {
+        const std::vector<std::size_t> vehicles = m_vehicles.merge(std::move(later.m_vehicles));
+        m_chains.resize(m_vehicles.groups().size());
+        for (std::size_t i = 0; i < later.m_chains.size(); ++i) {
+            std::vector<ChainEntry>& into = m_chains[vehicles[i]];
+            into.insert(into.end(), later.m_chains[i].begin(), later.m_chains[i].end());
+        }
+        m_drivers.merge(std::move(later.m_drivers));
+        m_months.merge(std::move(later.m_months));
+        m_lastMonthKey = -1;
+        m_result.total.add(later.m_result.total);
+        m_result.sheetsRead += later.m_result.sheetsRead;
+        m_result.unreadable.insert(m_result.unreadable.end(),
+                                   std::make_move_iterator(later.m_result.unreadable.begin()),
+                                   std::make_move_iterator(later.m_result.unreadable.end()));
     }
 
     Result finish()
@@ -374,6 +529,10 @@ private:
     const std::vector<Source>& m_sources;
     std::string m_plate;
     std::string m_driver;
+    KeyBuffer m_plateKey;
+    KeyBuffer m_nameKey;
+    int m_lastMonthKey = -1;
+    std::size_t m_lastMonth = 0;
     qint64 m_from = std::numeric_limits<qint64>::min();
     qint64 m_to = std::numeric_limits<qint64>::max();
     Groups m_vehicles;
@@ -382,6 +541,23 @@ private:
     std::vector<std::vector<ChainEntry>> m_chains;
     Result m_result;
 };
+
+// Records [from, to) of the file (to -1: up to its end) into the accumulator.
+void readRange(RecordFile& file, Accumulator& acc, std::uint16_t source, qint64 from, qint64 to)
+{
+    const qint64 perBlock = RecordFile::recordsPerBlock(TripSheetFields::RecordSize);
+    std::vector<char> block(std::size_t(perBlock * TripSheetFields::RecordSize));
+    file.seek(from);
+    qint64 position = from;
+    while (to < 0 || position < to) {
+        const qint64 n =
+            file.readBlock(block.data(), to < 0 ? perBlock : std::min(perBlock, to - position));
+        if (n == 0)
+            break;
+        for (qint64 i = 0; i < n; ++i)
+            acc.add(block.data() + i * TripSheetFields::RecordSize, source, ++position);
+    }
+}
 
 } // namespace
 
@@ -417,6 +593,31 @@ void Figures::add(const Figures& o)
 
 std::optional<double> readNumber(QByteArrayView bytes, bool amount)
 {
+    // Digits with at most one comma ("45210", "60,5", "72,00"), as most
+    // kilometres, litres and amounts are typed, read at once: the digits as
+    // one whole number divided by a power of ten, both exact, which rounds
+    // as reading the decimal text does. Anything else the workbook's way.
+    if (!bytes.isEmpty() && bytes.size() <= 15) {
+        static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qint64 digits = 0;
+        int decimals = -1;
+        qsizetype i = 0;
+        for (; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c >= '0' && c <= '9') {
+                digits = digits * 10 + (c - '0');
+                if (decimals >= 0)
+                    ++decimals;
+            } else if (c == ',' && decimals < 0 && i > 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == bytes.size() && decimals != 0)
+            return double(digits) / Powers[std::max(decimals, 0)];
+    }
     return TypedCells::number(bytes, amount);
 }
 
@@ -460,19 +661,41 @@ std::vector<Source> archivesIn(const QString& folder)
     return sources;
 }
 
-Result compute(const std::vector<Source>& sources, const Filter& filter)
+Result compute(const std::vector<Source>& sources, const Filter& filter, qint64 parallelFrom)
 {
     Accumulator acc(sources, filter);
-    const qint64 perBlock = RecordFile::recordsPerBlock(TripSheetFields::RecordSize);
-    std::vector<char> block(std::size_t(perBlock * TripSheetFields::RecordSize));
     for (std::size_t s = 0; s < sources.size(); ++s) {
         RecordFile file(sources[s].path, TripSheetFields::RecordSize, RecordFile::Mode::Inspect);
-        qint64 position = 0;
-        while (const qint64 n = file.readBlock(block.data(), perBlock)) {
-            for (qint64 i = 0; i < n; ++i)
-                acc.add(block.data() + i * TripSheetFields::RecordSize, std::uint16_t(s),
-                        ++position);
+        const qint64 count = file.count();
+        if (count < std::max<qint64>(2, parallelFrom)) {
+            readRange(file, acc, std::uint16_t(s), 0, -1);
+            continue;
         }
+        // Reading and summing 100k sheets takes most of the time: the second
+        // half goes to a thread of its own, through a file handle of its own,
+        // and its sums are added after the first half's.
+        const qint64 half = count / 2;
+        Accumulator later(sources, filter);
+        std::exception_ptr failed;
+        std::thread second([&] {
+            try {
+                RecordFile own(sources[s].path, TripSheetFields::RecordSize,
+                               RecordFile::Mode::Inspect);
+                readRange(own, later, std::uint16_t(s), half, -1);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+        try {
+            readRange(file, acc, std::uint16_t(s), 0, half);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (failed)
+            std::rethrow_exception(failed);
+        acc.merge(std::move(later));
     }
     return acc.finish();
 }

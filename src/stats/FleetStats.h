@@ -136,7 +136,11 @@ std::vector<Source> archivesIn(const QString& folder);
 // and computes everything the filter asks for. Memory holds the groups, the
 // gaps and, to order each vehicle's sheets, a few numbers per sheet.
 // An archive that cannot be read throws StorageError.
-Result compute(const std::vector<Source>& sources, const Filter& filter);
+// An archive of at least parallelFrom sheets is read in two halves on two
+// threads; the result is the same.
+inline constexpr qint64 ParallelFrom = 20000;
+Result compute(const std::vector<Source>& sources, const Filter& filter,
+               qint64 parallelFrom = ParallelFrom);
 
 // The figures of one sheet's fields, for the editor's checks and the tests.
 // Empty fields read as nothing; fields that do not read are named in

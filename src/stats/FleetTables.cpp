@@ -2,8 +2,7 @@
 
 #include "Formats.h"
 
-#include <QLocale>
-
+#include <algorithm>
 #include <cmath>
 
 namespace FleetTables {
@@ -11,10 +10,24 @@ namespace {
 
 using FleetStats::Figures;
 
+// "05/03/2024", written directly: a list of gaps names thousands of days.
+QString dayText(QDate d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    const char16_t text[] = {
+        char16_t(u'0' + day / 10),      char16_t(u'0' + day % 10),     u'/',
+        char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),       u'/',
+        char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+        char16_t(u'0' + y % 10)};
+    return QString::fromUtf16(text, 10);
+}
+
 // A value rounded as its text shows it, so that every output agrees.
 Cell numberCell(double value, int decimals, bool unreliable = false)
 {
-    const double scale = std::pow(10.0, decimals);
+    static constexpr double Powers[] = {1, 10, 100, 1000};
+    const double scale = Powers[std::clamp(decimals, 0, 3)];
     const double rounded = std::round(value * scale) / scale;
     Cell c{number(rounded, decimals), rounded, unreliable};
     if (unreliable)
@@ -129,11 +142,10 @@ Table unreadableTable(const FleetStats::Result& r)
                  {QStringLiteral("Apertura")},
                  {QStringLiteral("Campi")}};
     for (const FleetStats::Unreadable& u : r.unreadable) {
-        t.rows.push_back(
-            {textCell(u.sheet.archive), numberCell(double(u.sheet.position), 0),
-             textCell(u.sheet.number),
-             textCell(u.sheet.opened.isValid() ? Formats::date(u.sheet.opened) : QString()),
-             textCell(u.fields)});
+        t.rows.push_back({textCell(u.sheet.archive), numberCell(double(u.sheet.position), 0),
+                          textCell(u.sheet.number),
+                          textCell(u.sheet.opened.isValid() ? dayText(u.sheet.opened) : QString()),
+                          textCell(u.fields)});
     }
     return t;
 }
@@ -172,17 +184,41 @@ QString methodLine()
 
 QString number(double value, int decimals)
 {
+    // As QLocale(Italian) writes it, without its cost: the tables of a large
+    // fleet hold tens of thousands of numbers. The digits come from the value
+    // rounded to the column's decimals, as one whole number.
+    static constexpr double Powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    decimals = std::clamp(decimals, 0, 6);
+    const double scaled = std::round(std::abs(value) * Powers[decimals]);
+    if (!(scaled < 1e15)) // beyond what a double counts exactly, or not a number
+        return QString::number(value, 'f', decimals);
+    auto digits = qint64(scaled);
+    char16_t text[40];
+    int at = 40;
+    for (int i = 0; i < decimals; ++i) {
+        text[--at] = char16_t(u'0' + digits % 10);
+        digits /= 10;
+    }
+    if (decimals > 0)
+        text[--at] = u',';
+    int grouped = 0;
+    do {
+        if (grouped > 0 && grouped % 3 == 0)
+            text[--at] = u'.';
+        text[--at] = char16_t(u'0' + digits % 10);
+        digits /= 10;
+        ++grouped;
+    } while (digits > 0);
     // Never "-0" for a value that rounds to zero.
-    if (value == 0)
-        value = 0;
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(value, 'f', decimals);
+    if (value < 0 && scaled > 0)
+        text[--at] = u'-';
+    return QString::fromUtf16(text + at, 40 - at);
 }
 
 QString sheet(const FleetStats::SheetRef& ref)
 {
-    return ref.opened.isValid()
-               ? QStringLiteral("%1 del %2").arg(ref.number, Formats::date(ref.opened))
-               : ref.number;
+    return ref.opened.isValid() ? ref.number + QStringLiteral(" del ") + dayText(ref.opened)
+                                : ref.number;
 }
 
 QString period(const FleetStats::Filter& filter)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -127,6 +128,30 @@ ExportTable exportTable(const FleetTables::Table& t)
         }
     }
     return e;
+}
+
+// Each column as wide as its header or its longest text, measured once per
+// column: asking the view to fit them measures every cell, which for a
+// fleet of a thousand vehicles costs more than reading the archive. A long
+// vehicle or place name does not push the figures out of view.
+void fitColumns(QTableView* view, const FleetTables::Table& t)
+{
+    const QFontMetrics cells = view->fontMetrics();
+    QFont boldFont = view->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        const QString* longest = nullptr;
+        for (const auto& row : t.rows) {
+            if (!longest || row[c].text.size() > longest->size())
+                longest = &row[c].text;
+        }
+        int width = header.horizontalAdvance(t.columns[c].header) + 16;
+        if (longest)
+            width = std::max(width, bold.horizontalAdvance(*longest) + 12);
+        view->setColumnWidth(int(c), std::min(width, 320));
+    }
 }
 
 } // namespace
@@ -444,10 +469,7 @@ void TfrmStatistiche::showResult()
     for (std::size_t i = 0; i < Tabs.size(); ++i) {
         m_models[i]->setTable(std::move(all[i]));
         auto* view = static_cast<QTableView*>(m_tabStatistiche->widget(int(i)));
-        view->resizeColumnsToContents();
-        // A long vehicle or place name does not push the figures out of view.
-        for (int c = 0; c < m_models[i]->columnCount(); ++c)
-            view->setColumnWidth(c, std::min(view->columnWidth(c), 320));
+        fitColumns(view, m_models[i]->table());
     }
     // The tabs of the lists say how many rows they hold.
     m_tabStatistiche->setTabText(3, u"Km non documentati (%1)"_s.arg(m_result.gaps.size()));

@@ -6,11 +6,13 @@
 #include "FleetTables.h"
 #include "RecordFile.h"
 #include "TripSheetRecord.h"
+#include "TypedCells.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <bit>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +44,10 @@ private Q_SLOTS:
     void periodCutsAMonthAndItsGaps();
     void driverFilterKeepsTheVehiclesGaps();
     void plateFilterIgnoresBlanksAndCapitals();
+    void twoHalvesGiveTheSameTables_data();
+    void twoHalvesGiveTheSameTables();
+    void numbersReadAsTheWorkbookReadsThem_data();
+    void numbersReadAsTheWorkbookReadsThem();
     void sheetNumbers_data();
     void sheetNumbers();
     void archivesOfTheFolderChainAcrossYears();
@@ -222,6 +228,60 @@ void TestFleetStats::plateFilterIgnoresBlanksAndCapitals()
     QCOMPARE(r.byVehicle[0].figures.sheets, 3);
     QCOMPARE(r.byDriver.size(), std::size_t(2));
     QCOMPARE(r.gaps.size(), std::size_t(1));
+}
+
+void TestFleetStats::twoHalvesGiveTheSameTables_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("vehicles") << Kind::Vehicles;
+    QTest::newRow("drivers") << Kind::Drivers;
+    QTest::newRow("months") << Kind::Months;
+    QTest::newRow("gaps") << Kind::Gaps;
+    QTest::newRow("unreadable") << Kind::Unreadable;
+}
+
+// A long archive is read in two halves on two threads: here the fleet is
+// split after its third sheet, mid-vehicle and mid-month, and must give
+// every table as one reading does.
+void TestFleetStats::twoHalvesGiveTheSameTables()
+{
+    QFETCH(Kind, kind);
+    writeArchive(path(u"2023.fdm"_s), {fleet()[0], fleet()[3]});
+    const std::vector<FleetStats::Source> sources = {
+        {RecordFile::nativePath(path(u"2023.fdm"_s)), u"2023"_s},
+        {RecordFile::nativePath(path(u"2024.fdm"_s)), u"2024"_s}};
+    const FleetTables::Table one = FleetTables::table(FleetStats::compute(sources, {}), kind);
+    const FleetTables::Table halves = FleetTables::table(FleetStats::compute(sources, {}, 2), kind);
+    QVERIFY(!one.rows.empty());
+    QCOMPARE(halves.rows.size(), one.rows.size());
+    for (std::size_t r = 0; r < one.rows.size(); ++r) {
+        for (std::size_t c = 0; c < one.columns.size(); ++c)
+            QCOMPARE(halves.rows[r][c].text, one.rows[r][c].text);
+    }
+}
+
+void TestFleetStats::numbersReadAsTheWorkbookReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("amount");
+    for (const char* t : {"45210", "60,5", "72,00", "0,10", "0,3", "1.234,50", "007", "5,", ",5",
+                          "1,2,3", "123456789012345", "1234567890123456", "0,00000000000001",
+                          "9,999999999999", "60.5", "6O", "-5", ""})
+        QTest::newRow(t) << QByteArray(t) << false;
+    QTest::newRow("euro sign") << QByteArray("\x80 60,50") << true;
+}
+
+// The statistics read the digits of most fields at once; whatever they read
+// must be what the workbook export reads, to the last bit.
+void TestFleetStats::numbersReadAsTheWorkbookReadsThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, amount);
+    const std::optional<double> mine = FleetStats::readNumber(text, amount);
+    const std::optional<double> workbook = TypedCells::number(text, amount);
+    QCOMPARE(mine.has_value(), workbook.has_value());
+    if (mine)
+        QCOMPARE(std::bit_cast<quint64>(*mine), std::bit_cast<quint64>(*workbook));
 }
 
 void TestFleetStats::sheetNumbers_data()
