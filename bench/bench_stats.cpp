@@ -3,9 +3,8 @@
 // blocks, no decoding): the three tables computed within 1.5x of it
 // (BM_StatsTables), the window shown and painted with its charts within 2x
 // (BM_StatsWindow: computed, its five tables filled, its charts made and
-// drawn). BM_StatsTables also reports the heap's peak, which must
-// not grow with the file: the same for 10k sheets as for 100k, bar the few
-// numbers per sheet that order each vehicle's sheets.
+// drawn). BM_StatsTables also reports the heap's peak, which must not grow
+// with the file: the groups and the gaps, nothing per sheet.
 #include "ArchiveGenerator.h"
 #include "BenchSupport.h"
 #include "FleetStats.h"

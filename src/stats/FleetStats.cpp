@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -217,6 +218,8 @@ public:
         return m_groups[i];
     }
     std::vector<Group>& groups() { return m_groups; }
+    // The group's index, or groups().size() when there is none.
+    std::size_t indexOf(std::string_view key) { return find(key); }
 
     // Another part of the same files, read after this one: its figures added
     // to the groups of the same key, its new groups after these. Where each
@@ -313,6 +316,36 @@ struct ChainEntry
 };
 static_assert(NumFoglio.capacity <= 20);
 
+// The order of a vehicle's sheets: opening day and time, then the file.
+bool before(const ChainEntry& a, const ChainEntry& b)
+{
+    if (a.when != b.when)
+        return a.when < b.when;
+    if (a.source != b.source)
+        return a.source < b.source;
+    return a.position < b.position;
+}
+
+// A vehicle's sheets as the scan meets them. Archives are written in time
+// order, so each sheet is compared with the one met before it and only the
+// first and the last are kept; a vehicle whose sheets come out of order is
+// marked, and its sheets are gathered and sorted in a second reading.
+struct Chain
+{
+    ChainEntry first;
+    ChainEntry last;
+    bool any = false;
+    bool unordered = false;
+};
+
+// Two sheets of one vehicle whose readings differ.
+struct Link
+{
+    std::size_t vehicle;
+    ChainEntry before;
+    ChainEntry after;
+};
+
 class Accumulator
 {
 public:
@@ -355,7 +388,7 @@ public:
             vehicle.vehicle = textOf(bytesOf(r, Veicolo));
         if (m_chains.size() <= vehicleIndex)
             m_chains.resize(vehicleIndex + 1);
-        m_chains[vehicleIndex].push_back(chainEntry(r, *day, n, source, position));
+        follow(vehicleIndex, chainEntry(r, *day, n, source, position));
 
         const QByteArrayView driverBytes = bytesOf(r, Conduttore);
         const std::string_view driver = nameKey(driverBytes, m_nameKey);
@@ -395,9 +428,24 @@ public:
     {
         const std::vector<std::size_t> vehicles = m_vehicles.merge(std::move(later.m_vehicles));
         m_chains.resize(m_vehicles.groups().size());
-        for (std::size_t i = 0; i < later.m_chains.size(); ++i) {
-            std::vector<ChainEntry>& into = m_chains[vehicles[i]];
-            into.insert(into.end(), later.m_chains[i].begin(), later.m_chains[i].end());
+        for (std::size_t j = 0; j < later.m_chains.size(); ++j) {
+            Chain& mine = m_chains[vehicles[j]];
+            const Chain& theirs = later.m_chains[j];
+            if (!theirs.any)
+                continue;
+            if (!mine.any) {
+                mine = theirs;
+                continue;
+            }
+            if (theirs.unordered || ::FleetStats::before(theirs.first, mine.last))
+                mine.unordered = true;
+            else if (!mine.unordered)
+                link(vehicles[j], mine.last, theirs.first);
+            mine.last = theirs.last;
+        }
+        for (Link& l : later.m_links) {
+            l.vehicle = vehicles[l.vehicle];
+            m_links.push_back(l);
         }
         m_drivers.merge(std::move(later.m_drivers));
         m_months.merge(std::move(later.m_months));
@@ -409,22 +457,77 @@ public:
                                    std::make_move_iterator(later.m_result.unreadable.end()));
     }
 
+    // The vehicles whose sheets came out of order: their sheets are read
+    // again and given to gather().
+    bool needsOrdering() const
+    {
+        return std::any_of(m_chains.begin(), m_chains.end(),
+                           [](const Chain& c) { return c.unordered; });
+    }
+
+    // A second reading of the same files for the vehicles out of order.
+    void gather(const char* r, std::uint16_t source, qint64 position)
+    {
+        const std::optional<Day> date = dayOf(bytesOf(r, DataApertura));
+        if (!date || date->serial < m_from || date->serial > m_to)
+            return;
+        const std::string_view plate = plateKey(bytesOf(r, Targa), m_plateKey);
+        if (!m_plate.empty() && plate != m_plate)
+            return;
+        const std::size_t i = m_vehicles.indexOf(plate);
+        if (i < m_chains.size() && m_chains[i].unordered)
+            m_gathered[i].push_back(chainEntry(r, date->serial, sheetNumbers(r), source, position));
+    }
+
     Result finish()
     {
+        // The vehicles gathered again are linked in their true order.
+        std::erase_if(m_links, [&](const Link& l) { return m_chains[l.vehicle].unordered; });
+        for (auto& [vehicle, entries] : m_gathered) {
+            std::sort(entries.begin(), entries.end(), ::FleetStats::before);
+            for (std::size_t k = 1; k < entries.size(); ++k)
+                link(vehicle, entries[k - 1], entries[k]);
+        }
+        m_gathered.clear();
+
         std::vector<Group>& vehicles = m_vehicles.groups();
-        m_chains.resize(vehicles.size());
         std::vector<std::size_t> order(vehicles.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return vehicles[a].key < vehicles[b].key; });
-        for (std::size_t i : order) {
+        std::vector<std::size_t> rank(vehicles.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            rank[order[k]] = k;
+        // By plate, then in time order.
+        std::sort(m_links.begin(), m_links.end(), [&](const Link& a, const Link& b) {
+            if (a.vehicle != b.vehicle)
+                return rank[a.vehicle] < rank[b.vehicle];
+            return ::FleetStats::before(a.before, b.before);
+        });
+        std::vector<VehicleGaps> sums(vehicles.size());
+        for (const Link& l : m_links) {
             // A driver chosen shows the vehicles they drove; the gaps of
             // those vehicles are counted over every sheet, as a gap belongs
             // to the vehicle.
+            if (vehicles[l.vehicle].figures.sheets == 0)
+                continue;
+            Gap gap{vehicles[l.vehicle].label, ref(l.before), ref(l.after), l.before.ret,
+                    l.after.start};
+            VehicleGaps& g = sums[l.vehicle];
+            if (gap.backwards()) {
+                ++g.regressions;
+                g.backwardsKm += -gap.difference();
+            } else {
+                ++g.gaps;
+                g.undocumentedKm += gap.difference();
+            }
+            m_result.gaps.push_back(std::move(gap));
+        }
+        for (std::size_t i : order) {
             if (vehicles[i].figures.sheets == 0)
                 continue;
-            m_result.vehicleGaps.push_back(gapsOf(vehicles[i], m_chains[i]));
+            m_result.vehicleGaps.push_back(sums[i]);
             m_result.byVehicle.push_back(std::move(vehicles[i]));
         }
         m_result.byDriver = sorted(std::move(m_drivers.groups()));
@@ -495,35 +598,28 @@ private:
                 dayDate(e.when / MinutesPerDay)};
     }
 
-    VehicleGaps gapsOf(const Group& vehicle, std::vector<ChainEntry>& chain)
+    // The vehicle's next sheet in the scan.
+    void follow(std::size_t vehicle, const ChainEntry& e)
     {
-        std::sort(chain.begin(), chain.end(), [](const ChainEntry& a, const ChainEntry& b) {
-            if (a.when != b.when)
-                return a.when < b.when;
-            if (a.source != b.source)
-                return a.source < b.source;
-            return a.position < b.position;
-        });
-        VehicleGaps g;
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            const ChainEntry& before = chain[i - 1];
-            const ChainEntry& after = chain[i];
-            // A reading that is missing breaks the chain there: nothing to
-            // compare, and nothing guessed.
-            if (!before.hasReturn || !after.hasStart || after.start == before.ret)
-                continue;
-            Gap gap{vehicle.label, ref(before), ref(after), before.ret, after.start};
-            if (gap.backwards()) {
-                ++g.regressions;
-                g.backwardsKm += -gap.difference();
-            } else {
-                ++g.gaps;
-                g.undocumentedKm += gap.difference();
-            }
-            m_result.gaps.push_back(std::move(gap));
+        Chain& c = m_chains[vehicle];
+        if (!c.any) {
+            c.first = c.last = e;
+            c.any = true;
+            return;
         }
-        std::vector<ChainEntry>().swap(chain);
-        return g;
+        if (::FleetStats::before(e, c.last))
+            c.unordered = true;
+        else if (!c.unordered)
+            link(vehicle, c.last, e);
+        c.last = e;
+    }
+
+    // Two sheets of the vehicle one after the other. A reading that is
+    // missing breaks the chain there: nothing to compare, and nothing guessed.
+    void link(std::size_t vehicle, const ChainEntry& a, const ChainEntry& b)
+    {
+        if (a.hasReturn && b.hasStart && b.start != a.ret)
+            m_links.push_back({vehicle, a, b});
     }
 
     const std::vector<Source>& m_sources;
@@ -538,9 +634,23 @@ private:
     Groups m_vehicles;
     Groups m_drivers;
     Groups m_months;
-    std::vector<std::vector<ChainEntry>> m_chains;
+    std::vector<Chain> m_chains;
+    std::vector<Link> m_links;
+    std::map<std::size_t, std::vector<ChainEntry>> m_gathered;
     Result m_result;
 };
+
+// Every record of the file, block by block, with its position.
+template <class Visit> void eachRecord(RecordFile& file, Visit visit)
+{
+    const qint64 perBlock = RecordFile::recordsPerBlock(TripSheetFields::RecordSize);
+    std::vector<char> block(std::size_t(perBlock * TripSheetFields::RecordSize));
+    qint64 position = 0;
+    while (const qint64 n = file.readBlock(block.data(), perBlock)) {
+        for (qint64 i = 0; i < n; ++i)
+            visit(block.data() + i * TripSheetFields::RecordSize, ++position);
+    }
+}
 
 // Records [from, to) of the file (to -1: up to its end) into the accumulator.
 void readRange(RecordFile& file, Accumulator& acc, std::uint16_t source, qint64 from, qint64 to)
@@ -696,6 +806,15 @@ Result compute(const std::vector<Source>& sources, const Filter& filter, qint64 
         if (failed)
             std::rethrow_exception(failed);
         acc.merge(std::move(later));
+    }
+    if (acc.needsOrdering()) {
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            RecordFile file(sources[s].path, TripSheetFields::RecordSize,
+                            RecordFile::Mode::Inspect);
+            eachRecord(file, [&](const char* r, qint64 position) {
+                acc.gather(r, std::uint16_t(s), position);
+            });
+        }
     }
     return acc.finish();
 }

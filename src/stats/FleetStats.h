@@ -133,8 +133,9 @@ std::vector<Source> archivesIn(const QString& folder);
 
 // Reads the archives, each under the storage layer's shared lock one block at
 // a time and never changed (an unfinished save is read as it was before it),
-// and computes everything the filter asks for. Memory holds the groups, the
-// gaps and, to order each vehicle's sheets, a few numbers per sheet.
+// and computes everything the filter asks for. Memory holds the groups and
+// the gaps, nothing per sheet; the sheets of a vehicle found out of time
+// order are read a second time.
 // An archive that cannot be read throws StorageError.
 // An archive of at least parallelFrom sheets is read in two halves on two
 // threads; the result is the same.

@@ -293,7 +293,7 @@ QString asCsv(const Table& t)
         header << csvField(c.header);
     if (figures)
         header << QStringLiteral("meno_di_1000_km");
-    QString out = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    QString out = header.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (const auto& row : t.rows) {
         QStringList fields;
         bool unreliable = false;
@@ -305,7 +305,7 @@ QString asCsv(const Table& t)
         }
         if (figures)
             fields << (unreliable ? QStringLiteral("1") : QStringLiteral("0"));
-        out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;
 }

@@ -66,7 +66,9 @@ QString period(const FleetStats::Filter& filter);
 // The table as text for a terminal: its title, then columns aligned
 // (numbers to the right), a blank line after it.
 QString asText(const Table& table);
-// As comma-separated values for scripts (RFC 4180): numbers with "." and no
+// As comma-separated values for scripts, fields quoted as RFC 4180 says,
+// lines ended as the system's text files end them (the console adds the
+// carriage return on Windows): numbers with "." and no
 // groups, and a last column "meno_di_1000_km" (1 or 0) in the tables of
 // figures.
 QString asCsv(const Table& table);

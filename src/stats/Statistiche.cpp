@@ -475,9 +475,7 @@ void TfrmStatistiche::showResult()
     m_tabStatistiche->setTabText(3, u"Km non documentati (%1)"_s.arg(m_result.gaps.size()));
     m_tabStatistiche->setTabText(4, u"Dati non leggibili (%1)"_s.arg(m_result.unreadable.size()));
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
-        QChart* old = m_charts[i]->chart();
-        m_charts[i]->setChart(StatsCharts::make(m_result, StatsCharts::All[i]));
-        delete old;
+        StatsCharts::fill(m_charts[i]->chart(), m_result, StatsCharts::All[i]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "FleetTables.h"
 
+#include <QAbstractAxis>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -98,9 +99,22 @@ QString title(const FleetStats::Result& r, Which which)
 
 QChart* make(const FleetStats::Result& r, Which which)
 {
+    auto* chart = new QChart;
+    fill(chart, r, which);
+    return chart;
+}
+
+void fill(QChart* chart, const FleetStats::Result& r, Which which)
+{
     qsizetype all = 0;
     const std::vector<Bar> bars = barsOf(r, which, all);
-    auto* chart = new QChart;
+    // What the chart showed before goes: a new chart costs a view more than
+    // new bars in the one it has.
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
     chart->setTitle(title(r, which));
     chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     chart->setLocalizeNumbers(true);
@@ -135,7 +149,6 @@ QChart* make(const FleetStats::Result& r, Which which)
     y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    return chart;
 }
 
 QImage image(QChart* chart, QSize logical, qreal ratio)

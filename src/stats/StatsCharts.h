@@ -31,6 +31,8 @@ inline constexpr int MostVehicles = 25;
 QString title(const FleetStats::Result& result, Which which);
 // A new chart, owned by the caller (or by the view it is given to).
 QChart* make(const FleetStats::Result& result, Which which);
+// The chart made anew in place, as the view that shows it keeps it.
+void fill(QChart* chart, const FleetStats::Result& result, Which which);
 // The chart drawn at a logical size, with ratio pixels per unit, for the print.
 QImage image(QChart* chart, QSize logical, qreal ratio);
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void periodCutsAMonthAndItsGaps();
     void driverFilterKeepsTheVehiclesGaps();
     void plateFilterIgnoresBlanksAndCapitals();
+    void gapsDoNotDependOnTheFilesOrder_data();
+    void gapsDoNotDependOnTheFilesOrder();
     void twoHalvesGiveTheSameTables_data();
     void twoHalvesGiveTheSameTables();
     void numbersReadAsTheWorkbookReadsThem_data();
@@ -230,6 +233,44 @@ void TestFleetStats::plateFilterIgnoresBlanksAndCapitals()
     QCOMPARE(r.gaps.size(), std::size_t(1));
 }
 
+void TestFleetStats::gapsDoNotDependOnTheFilesOrder_data()
+{
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<qint64>("parallelFrom");
+    // In time order each vehicle's sheets are compared as they come; out of
+    // order its sheets are read again and sorted.
+    QTest::newRow("in time order") << false << FleetStats::ParallelFrom;
+    QTest::newRow("in time order, two halves") << false << qint64(2);
+    QTest::newRow("reversed") << true << FleetStats::ParallelFrom;
+    QTest::newRow("reversed, two halves") << true << qint64(2);
+}
+
+void TestFleetStats::gapsDoNotDependOnTheFilesOrder()
+{
+    QFETCH(bool, reversed);
+    QFETCH(qint64, parallelFrom);
+    std::vector<Sheet> sheets = fleet();
+    std::stable_sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {
+        return QDate::fromString(a.opened, u"dd/MM/yyyy"_s) <
+               QDate::fromString(b.opened, u"dd/MM/yyyy"_s);
+    });
+    if (reversed)
+        std::reverse(sheets.begin(), sheets.end());
+    writeArchive(path(u"2025.fdm"_s), sheets);
+    const FleetStats::Result r = FleetStats::compute(
+        {{RecordFile::nativePath(path(u"2025.fdm"_s)), u"2025"_s}}, {}, parallelFrom);
+    const FleetStats::Result original = compute();
+    for (Kind kind : {Kind::Gaps, Kind::Vehicles}) {
+        const FleetTables::Table t = FleetTables::table(r, kind);
+        const FleetTables::Table expected = FleetTables::table(original, kind);
+        QCOMPARE(t.rows.size(), expected.rows.size());
+        for (std::size_t row = 0; row < t.rows.size(); ++row) {
+            for (std::size_t c = 0; c < t.columns.size(); ++c)
+                QCOMPARE(t.rows[row][c].text, expected.rows[row][c].text);
+        }
+    }
+}
+
 void TestFleetStats::twoHalvesGiveTheSameTables_data()
 {
     QTest::addColumn<Kind>("kind");
@@ -399,7 +440,8 @@ void TestFleetStats::toolPrintsTheSameTables()
     QString expected;
     for (Kind k : kinds)
         expected += FleetTables::asText(FleetTables::table(r, k));
-    const QString out = QString::fromUtf8(run.out);
+    // Lines end as the system's text files do (CR LF through Windows' console).
+    const QString out = QString::fromUtf8(run.out).replace(u"\r\n"_s, u"\n"_s);
     QVERIFY2(out.endsWith(expected), qPrintable(out));
     QVERIFY(out.contains(FleetTables::methodLine()));
     // One hand-checked line, so that a fault shared by both sides shows too.
@@ -412,7 +454,9 @@ void TestFleetStats::toolCsvHoldsTheValues()
     const Fixtures::Run run =
         tool({u"stats"_s, path(u"2024.fdm"_s), u"--csv"_s, u"--by"_s, u"conduttore"_s});
     QCOMPARE(run.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(run.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    // Lines end as the system's text files do (CR LF through Windows' console).
+    const QStringList lines =
+        QString::fromUtf8(run.out).replace(u"\r\n"_s, u"\n"_s).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], u"Conducente,Fogli,Km,Litri,Importo €,l/100 km,€/100 km,€/km,"
                        u"Non leggibili,meno_di_1000_km"_s);
