@@ -98,10 +98,13 @@ TfrmMenuFogli::TfrmMenuFogli(QWidget* parent) : QWidget(parent)
     imgStatistiche->setFont(Widgets::font(u"Verdana", 10, true));
     imgStatistiche->setStyleSheet(QStringLiteral(
         "background: #4682B4; color: white; padding: 6px 14px; border-radius: 4px;"));
-    imgStatistiche->setToolTip(QStringLiteral(
-        "Statistiche dell'anno: consumi, costi e chilometri non documentati dei veicoli, "
-        "per conducente e per mese, con i grafici."));
-    Widgets::commandKey(this, imgStatistiche, QKeySequence(Qt::CTRL | Qt::Key_T));
+    const QKeySequence statisticsKey(Qt::CTRL | Qt::Key_T);
+    Widgets::commandKey(this, imgStatistiche, statisticsKey);
+    // The menu has no status line: the hover text says what it opens, and its key.
+    imgStatistiche->setToolTip(
+        QStringLiteral("Statistiche dell'anno: consumi, costi e chilometri non documentati dei "
+                       "veicoli, per conducente e per mese, con i grafici (%1).")
+            .arg(statisticsKey.toString(QKeySequence::NativeText)));
     auto* yearRow = new QHBoxLayout;
     yearRow->addWidget(titAnno);
     yearRow->addWidget(m_txtAnno);

@@ -174,12 +174,17 @@ QString unreliableNote()
                           "fine pesa troppo, il dato è poco affidabile");
 }
 
+QStringList methodSentences()
+{
+    return {QStringLiteral("Consumo e costo sul periodo: litri (o euro) di tutti i fogli diviso "
+                           "i km di tutti i fogli, per 100; non la media dei singoli fogli."),
+            QStringLiteral("Un numero non leggibile non è indovinato: il foglio è elencato e "
+                           "resta fuori dal dato che guasterebbe.")};
+}
+
 QString methodLine()
 {
-    return QStringLiteral("Consumo e costo sul periodo: litri (o euro) di tutti i fogli diviso i "
-                          "km di tutti i fogli, per 100; non la media dei singoli fogli. Un "
-                          "numero non leggibile non è indovinato: il foglio è elencato e resta "
-                          "fuori dal dato che guasterebbe.");
+    return methodSentences().join(QLatin1Char(' '));
 }
 
 QString number(double value, int decimals)

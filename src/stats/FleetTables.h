@@ -51,8 +51,10 @@ struct Table
 // The mark after a figure that is not reliable, and what it means.
 inline constexpr char16_t UnreliableMark = u'*';
 QString unreliableNote();
-// How the figures are computed, in one line for the window and the print.
+// How the figures are computed, in one line for the window; its two
+// sentences, a line each on the printed page, which does not wrap.
 QString methodLine();
+QStringList methodSentences();
 
 Table table(const FleetStats::Result& result, Kind kind);
 

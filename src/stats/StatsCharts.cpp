@@ -55,8 +55,14 @@ std::vector<Bar> vehicleBars(const FleetStats::Result& r, bool cost, qsizetype& 
 std::vector<Bar> monthBars(const FleetStats::Result& r, bool amount)
 {
     std::vector<Bar> bars;
-    for (const FleetStats::Group& g : r.byMonth)
-        bars.push_back({g.label, amount ? rounded(g.figures.amount, 2) : rounded(g.figures.km, 0)});
+    // "gen 2026": a year of full month names does not fit under the bars.
+    static const QLocale italian(QLocale::Italian, QLocale::Italy);
+    for (const FleetStats::Group& g : r.byMonth) {
+        const QString label =
+            italian.standaloneMonthName(g.key.sliced(5).toInt(), QLocale::ShortFormat) + u' ' +
+            g.key.first(4);
+        bars.push_back({label, amount ? rounded(g.figures.amount, 2) : rounded(g.figures.km, 0)});
+    }
     return bars;
 }
 

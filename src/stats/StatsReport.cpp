@@ -52,9 +52,11 @@ Report make(const QString& heading, const std::vector<FleetTables::Table>& table
     page.bands.push_back(std::move(title));
 
     const ReportFont body{u"Verdana"_s, 8, false};
-    page.bands.push_back(textBand(
-        u"Intestazione"_s,
-        {heading, FleetTables::methodLine(), FleetTables::unreliableNote(), QString()}, body));
+    page.bands.push_back(textBand(u"Intestazione"_s,
+                                  QStringList{heading} << FleetTables::methodSentences()
+                                                       << FleetTables::unreliableNote()
+                                                       << QString(),
+                                  body));
     const ReportFont mono{u"Courier New"_s, 8, false};
     int n = 0;
     for (const FleetTables::Table& table : tables)

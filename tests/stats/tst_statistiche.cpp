@@ -8,6 +8,7 @@
 #include "Gui.h"
 #include "MenuFogli.h"
 #include "Password.h"
+#include "ReportRender.h"
 #include "Statistiche.h"
 #include "StatsReport.h"
 
@@ -109,7 +110,13 @@ void TestStatistiche::menuOpensTheYearsStatistics()
         rows = int(window->result().byVehicle.size());
         dialog.reject();
     });
-    Gui::click(menu, u"imgStatistiche"_s);
+    const QString hover = Gui::findWidget(menu, u"imgStatistiche"_s)->toolTip();
+    QVERIFY2(hover.startsWith(u"Statistiche dell'anno: consumi"_s) &&
+                 hover.endsWith(u"(Ctrl+T)."_s),
+             qPrintable(hover));
+    // Its key opens it as a click does.
+    QVERIFY(Gui::activate(menu));
+    QTest::keyClick(year, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(seen, u"01/01/2024-31/12/2024"_s);
     QCOMPARE(rows, 2);
     // The menu stays, the editor was not opened.
@@ -265,6 +272,9 @@ void TestStatistiche::chartsHoldTheTablesValues()
     QCOMPARE(chart->locale().language(), QLocale::Italian);
     QVERIFY(chart->localizeNumbers());
 
+    chart = Gui::find<QChartView>(m_window.get(), u"chtKmMese"_s)->chart();
+    axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QCOMPARE(axis->categories(), (QStringList{u"mar 2024"_s, u"apr 2024"_s}));
     QBarSet* km = bars(u"chtKmMese"_s);
     QCOMPARE(km->count(), 2);
     QCOMPARE(km->at(0), 1450.0);
@@ -305,6 +315,14 @@ void TestStatistiche::printHasTheTablesAndChartPictures()
           u"Per mese"_s, u"Chilometri non documentati"_s, u"Dati non leggibili"_s,
           u"AB123CD  Fiat Ducato"_s, u"Litri01 «6O»"_s, FleetTables::unreliableNote()})
         QVERIFY2(all.contains(expected), qPrintable(expected));
+    // The page does not wrap: every line of the heading and of the tables
+    // is shown whole inside its box.
+    for (const PreparedPage& page : report.pages) {
+        for (const ReportObject& item : page.items) {
+            for (const QString& line : item.lines)
+                QCOMPARE(ReportRender::visiblePart(item, line), line);
+        }
+    }
 }
 
 void TestStatistiche::exportWritesTheTableInView_data()
