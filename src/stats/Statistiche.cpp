@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSizePolicy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,14 +55,17 @@ const char* const ChartNames[] = {"chtConsumi", "chtCosti", "chtKmMese", "chtImp
 // less its margins, at 96 units an inch.
 const QSize PrintedChart(1040, 340);
 
-QLineEdit* field(QWidget* parent, const char* name, int maxLength, int width)
+// A field of the filter: its width where there is room, down to least on a
+// small screen.
+QLineEdit* field(QWidget* parent, const char* name, int maxLength, int least, int width)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1StringView(name));
     Widgets::singleLine(edit);
     edit->setMaxLength(maxLength);
-    if (width > 0)
-        edit->setFixedWidth(width);
+    edit->setMinimumWidth(least);
+    edit->setMaximumWidth(width);
+    edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return edit;
 }
 
@@ -226,10 +230,10 @@ TfrmStatistiche::TfrmStatistiche(QWidget* parent, QString programFolder, QString
                                          u"Statistiche della flotta"_s, 16);
 
     // The filter.
-    m_txtDal = field(this, "txtDal", 10, 100);
-    m_txtAl = field(this, "txtAl", 10, 100);
-    m_txtTarga = field(this, "txtTarga", 30, 110);
-    m_txtConduttore = field(this, "txtConduttore", 50, 220);
+    m_txtDal = field(this, "txtDal", 10, 88, 100);
+    m_txtAl = field(this, "txtAl", 10, 88, 100);
+    m_txtTarga = field(this, "txtTarga", 30, 70, 110);
+    m_txtConduttore = field(this, "txtConduttore", 50, 90, 220);
     for (QLineEdit* date : {m_txtDal, m_txtAl})
         date->setPlaceholderText(u"gg/mm/aaaa"_s);
     m_txtTarga->setPlaceholderText(u"tutte"_s);
@@ -252,13 +256,13 @@ TfrmStatistiche::TfrmStatistiche(QWidget* parent, QString programFolder, QString
     filter->addWidget(m_txtDal);
     filter->addWidget(caption("lblAl", u"&al:"_s, m_txtAl));
     filter->addWidget(m_txtAl);
-    filter->addSpacing(12);
+    filter->addSpacing(8);
     filter->addWidget(caption("lblTarga", u"&Targa:"_s, m_txtTarga));
-    filter->addWidget(m_txtTarga);
-    filter->addSpacing(12);
+    filter->addWidget(m_txtTarga, 1);
+    filter->addSpacing(8);
     filter->addWidget(caption("lblConduttore", u"C&onducente:"_s, m_txtConduttore));
-    filter->addWidget(m_txtConduttore);
-    filter->addSpacing(12);
+    filter->addWidget(m_txtConduttore, 2);
+    filter->addSpacing(8);
     filter->addWidget(m_chkTuttiGliAnni);
     filter->addStretch(1);
     filter->addWidget(btnCalcola);
@@ -297,7 +301,7 @@ TfrmStatistiche::TfrmStatistiche(QWidget* parent, QString programFolder, QString
         m_charts[i] = new QChartView(charts);
         m_charts[i]->setObjectName(QLatin1StringView(ChartNames[i]));
         m_charts[i]->setRenderHint(QPainter::Antialiasing);
-        m_charts[i]->setMinimumSize(240, 160);
+        m_charts[i]->setMinimumSize(160, 90);
         grid->addWidget(m_charts[i], int(i) / 2, int(i) % 2);
     }
     m_tabStatistiche->addTab(charts, u"Grafici"_s);

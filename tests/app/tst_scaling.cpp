@@ -16,6 +16,7 @@
 #include "Password.h"
 #include "PictureButton.h"
 #include "SearchWindows.h"
+#include "Statistiche.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,6 +127,12 @@ QWidget* TestScaling::open(const QString& window)
                 std::make_unique<TfrmRiepAperti>(w.fogli(), archive, [](const Record&, qint64) {});
         else
             m_dialog = std::make_unique<TfrmExpFogli>(w.fogli(), archive);
+        m_dialog->show();
+        shown = m_dialog.get();
+    } else if (window == u"statistiche") {
+        w.showScreen(w.menuFogli());
+        m_dialog = std::make_unique<TfrmStatistiche>(w.menuFogli(),
+                                                     m_app->platform().programFolder(), u"2024"_s);
         m_dialog->show();
         shown = m_dialog.get();
     } else if (window == u"numerazione") {
@@ -254,6 +261,7 @@ void TestScaling::screensFitWithEveryControlInReach_data()
     QTest::newRow("trip-sheet search") << u"trovaFogli"_s << u"btnAnnulla"_s;
     QTest::newRow("open sheets") << u"riepAperti"_s << u"btnChiudi"_s;
     QTest::newRow("trip-sheet export") << u"expFogli"_s << u"cmdEsci"_s;
+    QTest::newRow("statistics") << u"statistiche"_s << u"btnChiudi"_s;
 }
 
 void TestScaling::screensFitWithEveryControlInReach()
@@ -295,7 +303,7 @@ void TestScaling::everyCommandInView_data()
     QTest::addColumn<QString>("window");
     for (const char* w :
          {"password", "cambiaPassword", "avvio", "menuFogli", "fogli", "anagrafica", "numerazione",
-          "guida", "info", "splash", "trovaFogli", "riepAperti", "expFogli"})
+          "guida", "info", "splash", "trovaFogli", "riepAperti", "expFogli", "statistiche"})
         QTest::newRow(w) << QString::fromLatin1(w);
 }
 
