@@ -106,10 +106,12 @@ ExportTable exportTable(const FleetTables::Table& t)
         c.header = c.gridHeader;
         c.gridWidth = c.width = inTable && !t.columns[i].numeric() ? 200 : 100;
         c.fieldCount = 0;
-        c.type = decimals < 0       ? SpreadsheetExport::CellType::Text
-                 : decimals == 0    ? SpreadsheetExport::CellType::Count
-                 : h.contains(u'€') ? SpreadsheetExport::CellType::Amount
-                                    : SpreadsheetExport::CellType::Quantity;
+        // Amounts in euro are typed as money; ratios (per 100 km, per km)
+        // as plain numbers, keeping their decimals.
+        c.type = decimals < 0                 ? SpreadsheetExport::CellType::Text
+                 : decimals == 0              ? SpreadsheetExport::CellType::Count
+                 : h.startsWith(u"Importo"_s) ? SpreadsheetExport::CellType::Amount
+                                              : SpreadsheetExport::CellType::Quantity;
         // A position and a plate are identifiers, never summed.
         if (h == u"Posizione" || h == u"Targa")
             c.type = SpreadsheetExport::CellType::Identifier;
