@@ -325,13 +325,12 @@ void TestConcurrency::writersAreServedInTurn()
     for (auto& w : load)
         QVERIFY(w->waitUntilReady());
     std::vector<std::unique_ptr<Worker>> writers;
-    // Turns, not the disk's speed, are what is tested: right after a build
-    // has written gigabytes a virtual machine's disk can hold every flush,
-    // and so every workstation at once, for seconds, and the sanitizers make
-    // each save several times slower. The writers wait up to 20 s; a writer
-    // left behind while the others go on would still wait past it, and the
-    // longest waits are printed.
-    constexpr int LockWaitMs = 20000;
+    // Turns are what is tested: a writer left behind while the others go on.
+    // On a shared two-core machine, right after a build, every workstation
+    // has been seen held at once for up to 13 s (all six alike, so not by
+    // the order of turns), and the sanitizers make each save several times
+    // slower: the writers wait up to 60 s, and the longest waits are printed.
+    constexpr int LockWaitMs = 60000;
     for (int w = 0; w < Writers; ++w)
         writers.push_back(std::make_unique<Worker>(
             QStringList{u"turns"_s, archive, u"W%1"_s.arg(w), QString::number(saves)}, LockWaitMs));
