@@ -22,23 +22,24 @@
 namespace FleetStats {
 namespace {
 
-constexpr FieldSpec spec(std::string_view name)
+// The archive's field of that name.
+constexpr auto fieldNamed(std::string_view name)
 {
     return TripSheetFields::Table[std::size_t(indexOfField(TripSheetFields::Table, name))];
 }
 
-constexpr FieldSpec NumFoglio = spec("NumFoglio");
-constexpr FieldSpec DataApertura = spec("DataApertura");
-constexpr FieldSpec OraApertura = spec("OraApertura");
-constexpr FieldSpec Conduttore = spec("Conduttore");
-constexpr FieldSpec Veicolo = spec("Veicolo");
-constexpr FieldSpec Targa = spec("Targa");
-constexpr FieldSpec KmPartenza = spec("KmPartenza");
-constexpr FieldSpec KmRientro = spec("KmRientro");
-constexpr FieldSpec KmPercorsi = spec("KmPercorsi");
-constexpr std::array<FieldSpec, 3> Litri = {spec("Litri01"), spec("Litri02"), spec("Litri03")};
-constexpr std::array<FieldSpec, 3> Importo = {spec("Importo01"), spec("Importo02"),
-                                              spec("Importo03")};
+constexpr auto NumFoglio = fieldNamed("NumFoglio");
+constexpr auto DataApertura = fieldNamed("DataApertura");
+constexpr auto OraApertura = fieldNamed("OraApertura");
+constexpr auto Conduttore = fieldNamed("Conduttore");
+constexpr auto Veicolo = fieldNamed("Veicolo");
+constexpr auto Targa = fieldNamed("Targa");
+constexpr auto KmPartenza = fieldNamed("KmPartenza");
+constexpr auto KmRientro = fieldNamed("KmRientro");
+constexpr auto KmPercorsi = fieldNamed("KmPercorsi");
+constexpr std::array Litri = {fieldNamed("Litri01"), fieldNamed("Litri02"), fieldNamed("Litri03")};
+constexpr std::array Importo = {fieldNamed("Importo01"), fieldNamed("Importo02"),
+                                fieldNamed("Importo03")};
 
 // 30 December 1899, the day TypedCells counts from.
 constexpr qint64 DayZero = 2415019;
