@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +20,22 @@ QTemporaryDir& Bench::folder()
 double Bench::fastest(const std::vector<double>& runs)
 {
     return *std::min_element(runs.begin(), runs.end());
+}
+
+void Bench::timed(benchmark::internal::Benchmark* b, int repetitions)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ComputeStatistics("min", fastest);
+}
+
+qint64 Bench::readPlainly(const QString& path)
+{
+    static std::vector<char> block(64 * 1024);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    qint64 total = 0;
+    for (qint64 n; (n = f.read(block.data(), qint64(block.size()))) > 0;)
+        total += n;
+    return total;
 }
 
 long Bench::heapInUse()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <vector>
@@ -14,6 +17,13 @@ QTemporaryDir& folder();
 // On a shared machine the fastest of several runs is the cost of the code;
 // the others carry whatever else the machine was doing.
 double fastest(const std::vector<double>& runs);
+
+// Milliseconds, several repetitions, the fastest of them reported as "min".
+void timed(benchmark::internal::Benchmark* b, int repetitions = 5);
+
+// Every byte of the file in 64 KiB blocks, with no decoding: the plain read
+// the benchmarks compare the program's reading with. The bytes read.
+qint64 readPlainly(const QString& path);
 
 // The bytes the heap has handed out now, where the C library tells (0 elsewhere).
 long heapInUse();

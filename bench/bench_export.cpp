@@ -30,6 +30,7 @@ namespace {
 using Bench::fastest;
 using Bench::folder;
 using Bench::heapPeakDuring;
+using Bench::timed;
 
 constexpr int Sheets = 100000;
 
@@ -196,12 +197,6 @@ void BM_GridShows(benchmark::State& state)
         QApplication::processEvents();
         benchmark::DoNotOptimize(view.verticalScrollBar());
     }
-}
-
-// Each in milliseconds, the fastest of several repetitions reported.
-void timed(benchmark::internal::Benchmark* b, int repetitions = 5)
-{
-    b->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ComputeStatistics("min", fastest);
 }
 
 const bool registered = [] {

@@ -88,17 +88,11 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Every byte of the file in 64 KiB blocks, with no decoding.
+// The seconds of a plain read of the file.
 double plainRead(const QString& path)
 {
-    static std::vector<char> block(64 * 1024);
     const auto start = Clock::now();
-    QFile f(path);
-    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    qint64 total = 0;
-    for (qint64 n; (n = f.read(block.data(), qint64(block.size()))) > 0;)
-        total += n;
-    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(Bench::readPlainly(path));
     return secondsSince(start);
 }
 

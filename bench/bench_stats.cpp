@@ -28,6 +28,7 @@ namespace {
 using Bench::fastest;
 using Bench::folder;
 using Bench::heapPeakDuring;
+using Bench::timed;
 
 constexpr int Sheets = 100000;
 
@@ -46,15 +47,8 @@ QString archiveOf(int sheets)
 void BM_BaselineRead(benchmark::State& state)
 {
     const QString path = archiveOf(Sheets);
-    std::vector<char> block(64 * 1024);
-    for (auto _ : state) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        qint64 total = 0;
-        for (qint64 n; (n = f.read(block.data(), qint64(block.size()))) > 0;)
-            total += n;
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::readPlainly(path));
     state.SetBytesProcessed(int64_t(state.iterations()) * Sheets * 3373);
 }
 
@@ -111,11 +105,6 @@ void BM_StatsWindow(benchmark::State& state)
         const QPixmap shown = window.grab();
         benchmark::DoNotOptimize(shown.cacheKey());
     }
-}
-
-void timed(benchmark::internal::Benchmark* b, int repetitions = 5)
-{
-    b->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ComputeStatistics("min", fastest);
 }
 
 const bool registered = [] {

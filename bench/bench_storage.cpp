@@ -72,15 +72,8 @@ constexpr int Drivers = 2;
 void BM_BaselineRead(benchmark::State& state)
 {
     const Archive& a = archive(int(state.range(0)));
-    std::vector<char> block(64 * 1024);
-    for (auto _ : state) {
-        QFile f(a.path);
-        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        qint64 total = 0;
-        for (qint64 n; (n = f.read(block.data(), qint64(block.size()))) > 0;)
-            total += n;
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::readPlainly(a.path));
     state.SetBytesProcessed(int64_t(state.iterations()) * a.records * a.recordSize);
     setLabel(state, int(state.range(0)));
 }

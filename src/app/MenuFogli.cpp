@@ -164,7 +164,7 @@ void TfrmMenuFogli::showEvent(QShowEvent* event)
     m_txtAnno->setFocus();
 }
 
-void TfrmMenuFogli::btnApriPreventiviClick()
+QString TfrmMenuFogli::typedYear()
 {
     // The key filter alone does not keep the text to digits: a selection
     // pasted with the middle button passes it, and the year becomes part of
@@ -173,9 +173,16 @@ void TfrmMenuFogli::btnApriPreventiviClick()
         Msg::warning(
             this, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."));
         m_txtAnno->setFocus();
-        return;
+        return {};
     }
-    const QString year = ShortText::trimmed(m_txtAnno->text()).toString();
+    return ShortText::trimmed(m_txtAnno->text()).toString();
+}
+
+void TfrmMenuFogli::btnApriPreventiviClick()
+{
+    const QString year = typedYear();
+    if (year.isEmpty())
+        return;
     TfrmFogli* editor = windows().fogli();
     editor->setArchivePath(platform().programFolder() + year + QStringLiteral(".fdm"));
     editor->setWindowTitle(QStringLiteral(" Velandra - Archivio Fogli di Marcia anno ") + year);
@@ -185,15 +192,10 @@ void TfrmMenuFogli::btnApriPreventiviClick()
 
 void TfrmMenuFogli::imgStatisticheClick()
 {
-    // The same rule and message as "Apri": the year names the archive.
-    if (!isYear(m_txtAnno->text())) {
-        Msg::warning(
-            this, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."));
-        m_txtAnno->setFocus();
+    const QString year = typedYear();
+    if (year.isEmpty())
         return;
-    }
-    TfrmStatistiche statistics(this, platform().programFolder(),
-                               ShortText::trimmed(m_txtAnno->text()).toString());
+    TfrmStatistiche statistics(this, platform().programFolder(), year);
     platform().showModal(statistics);
     m_txtAnno->setFocus();
 }

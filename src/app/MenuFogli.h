@@ -19,6 +19,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The year typed, which names an archive (for "Apri" and "Statistiche");
+    // empty, after the warning, when it is not four digits.
+    QString typedYear();
     void btnApriPreventiviClick();
     void imgStatisticheClick();
 

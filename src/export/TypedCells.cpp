@@ -2,8 +2,6 @@
 
 #include "ShortText.h"
 
-#include <QDate>
-
 #include <algorithm>
 #include <charconv>
 
@@ -14,8 +12,6 @@ namespace {
 constexpr char Euro = '\x80';
 // The most digits a spreadsheet keeps exactly.
 constexpr int Significant = 15;
-// 30 December 1899, the spreadsheets' day zero.
-constexpr qint64 DayZero = 2415019;
 
 bool isDigit(char c)
 {
@@ -37,6 +33,19 @@ int twoDigits(QByteArrayView s)
 {
     return (s[0] - '0') * 10 + (s[1] - '0');
 }
+
+// Days since 1 March of year 0 in the proleptic Gregorian calendar, without
+// a calendar object: a scan of 100k sheets reads one date from each.
+constexpr qint64 civilDays(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = int(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe;
+}
+static_assert(civilDays(1900, 3, 1) - civilDays(1899, 12, 30) == 61);
 
 } // namespace
 
@@ -95,17 +104,26 @@ std::optional<double> number(QByteArrayView text, bool amount)
     return value;
 }
 
-std::optional<int> serialDay(QByteArrayView text)
+std::optional<Day> day(QByteArrayView text)
 {
     const QByteArrayView s = ShortText::trimmedBytes(text);
     if (s.size() != 10 || s[2] != '/' || s[5] != '/' || !allDigits(s.first(2)) ||
         !allDigits(s.sliced(3, 2)) || !allDigits(s.sliced(6)))
         return std::nullopt;
-    const int year = twoDigits(s.sliced(6)) * 100 + twoDigits(s.sliced(8));
-    const QDate day(year, twoDigits(s.sliced(3)), twoDigits(s));
-    if (!day.isValid() || day < QDate(1900, 3, 1))
+    const int d = twoDigits(s);
+    const int m = twoDigits(s.sliced(3));
+    const int y = twoDigits(s.sliced(6)) * 100 + twoDigits(s.sliced(8));
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap) || y * 100 + m < 190003)
         return std::nullopt;
-    return int(day.toJulianDay() - DayZero);
+    return Day{int(civilDays(y, m, d) - civilDays(1899, 12, 30)), y, m};
+}
+
+std::optional<int> serialDay(QByteArrayView text)
+{
+    const std::optional<Day> d = day(text);
+    return d ? std::optional<int>(d->serial) : std::nullopt;
 }
 
 std::optional<double> dayFraction(QByteArrayView text)

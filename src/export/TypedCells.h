@@ -20,6 +20,14 @@ std::optional<double> number(QByteArrayView text, bool amount);
 // day (days since 30 December 1899): spreadsheets count the days before it
 // differently, or not at all.
 std::optional<int> serialDay(QByteArrayView text);
+// The same day with its year and month.
+struct Day
+{
+    int serial;
+    int year;
+    int month;
+};
+std::optional<Day> day(QByteArrayView text);
 
 // "hh:mm", a real time of day, as the part of a day past midnight.
 std::optional<double> dayFraction(QByteArrayView text);

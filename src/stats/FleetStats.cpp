@@ -55,49 +55,6 @@ QString textOf(QByteArrayView bytes)
     return ShortText::oneLine(Cp1252::decode(bytes.data(), bytes.size()));
 }
 
-// Days since 1 March of year 0 in the proleptic Gregorian calendar.
-constexpr qint64 civilDays(int y, int m, int d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = int(y - era * 400);
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
-}
-
-// An opening date "dd/mm/yyyy" read as the workbook reads dates (a real day
-// from 1 March 1900 on), without a calendar object: a scan reads one per sheet.
-struct Day
-{
-    int serial; // days since 30 December 1899
-    int year;
-    int month;
-};
-std::optional<Day> dayOf(QByteArrayView bytes)
-{
-    const QByteArrayView s = ShortText::trimmedBytes(bytes);
-    if (s.size() != 10 || s[2] != '/' || s[5] != '/')
-        return std::nullopt;
-    int v[8];
-    const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
-    for (int i = 0; i < 8; ++i) {
-        const char c = s[at[i]];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v[i] = c - '0';
-    }
-    const int d = v[0] * 10 + v[1];
-    const int m = v[2] * 10 + v[3];
-    const int y = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap) || y * 100 + m < 190003)
-        return std::nullopt;
-    return Day{int(civilDays(y, m, d) - civilDays(1899, 12, 30)), y, m};
-}
-static_assert(civilDays(1900, 3, 1) - civilDays(1899, 12, 30) == 61);
-
 QDate dayDate(qint64 serialDay)
 {
     return QDate::fromJulianDay(DayZero + serialDay);
@@ -365,7 +322,7 @@ public:
     {
         ++m_result.sheetsRead;
         const QByteArrayView opened = bytesOf(r, DataApertura);
-        const std::optional<Day> date = dayOf(opened);
+        const std::optional<TypedCells::Day> date = TypedCells::day(opened);
         if (!date) {
             // Without its date a sheet belongs to no period and no month.
             Complaints c;
@@ -469,7 +426,7 @@ public:
     // A second reading of the same files for the vehicles out of order.
     void gather(const char* r, std::uint16_t source, qint64 position)
     {
-        const std::optional<Day> date = dayOf(bytesOf(r, DataApertura));
+        const std::optional<TypedCells::Day> date = TypedCells::day(bytesOf(r, DataApertura));
         if (!date || date->serial < m_from || date->serial > m_to)
             return;
         const std::string_view plate = plateKey(bytesOf(r, Targa), m_plateKey);
@@ -641,20 +598,9 @@ private:
     Result m_result;
 };
 
-// Every record of the file, block by block, with its position.
-template <class Visit> void eachRecord(RecordFile& file, Visit visit)
-{
-    const qint64 perBlock = RecordFile::recordsPerBlock(TripSheetFields::RecordSize);
-    std::vector<char> block(std::size_t(perBlock * TripSheetFields::RecordSize));
-    qint64 position = 0;
-    while (const qint64 n = file.readBlock(block.data(), perBlock)) {
-        for (qint64 i = 0; i < n; ++i)
-            visit(block.data() + i * TripSheetFields::RecordSize, ++position);
-    }
-}
-
-// Records [from, to) of the file (to -1: up to its end) into the accumulator.
-void readRange(RecordFile& file, Accumulator& acc, std::uint16_t source, qint64 from, qint64 to)
+// Records [from, to) of the file (to -1: up to its end), block by block,
+// each with its position.
+template <class Visit> void eachRecord(RecordFile& file, qint64 from, qint64 to, Visit visit)
 {
     const qint64 perBlock = RecordFile::recordsPerBlock(TripSheetFields::RecordSize);
     std::vector<char> block(std::size_t(perBlock * TripSheetFields::RecordSize));
@@ -666,8 +612,14 @@ void readRange(RecordFile& file, Accumulator& acc, std::uint16_t source, qint64 
         if (n == 0)
             break;
         for (qint64 i = 0; i < n; ++i)
-            acc.add(block.data() + i * TripSheetFields::RecordSize, source, ++position);
+            visit(block.data() + i * TripSheetFields::RecordSize, ++position);
     }
+}
+
+void readRange(RecordFile& file, Accumulator& acc, std::uint16_t source, qint64 from, qint64 to)
+{
+    eachRecord(file, from, to,
+               [&](const char* r, qint64 position) { acc.add(r, source, position); });
 }
 
 } // namespace
@@ -812,7 +764,7 @@ Result compute(const std::vector<Source>& sources, const Filter& filter, qint64 
         for (std::size_t s = 0; s < sources.size(); ++s) {
             RecordFile file(sources[s].path, TripSheetFields::RecordSize,
                             RecordFile::Mode::Inspect);
-            eachRecord(file, [&](const char* r, qint64 position) {
+            eachRecord(file, 0, -1, [&](const char* r, qint64 position) {
                 acc.gather(r, std::uint16_t(s), position);
             });
         }

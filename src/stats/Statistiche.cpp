@@ -421,7 +421,8 @@ bool TfrmStatistiche::compute()
     m_filter = f;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_result = FleetStats::compute(sources(), f);
+        m_sources = sources();
+        m_result = FleetStats::compute(m_sources, f);
         QApplication::restoreOverrideCursor();
     } catch (const StorageError&) {
         QApplication::restoreOverrideCursor();
@@ -439,7 +440,7 @@ QString TfrmStatistiche::heading() const
     QString archives;
     if (m_allYears) {
         QStringList years;
-        for (const FleetStats::Source& s : FleetStats::archivesIn(m_folder))
+        for (const FleetStats::Source& s : m_sources)
             years << s.label;
         archives = years.isEmpty() ? u"nessun archivio"_s : u"archivi "_s + years.join(u", "_s);
     } else {
@@ -467,7 +468,7 @@ std::vector<FleetTables::Table> TfrmStatistiche::tables() const
 
 void TfrmStatistiche::showResult()
 {
-    const bool missing = !m_allYears && !QFileInfo::exists(m_folder + m_year + u".fdm"_s);
+    const bool missing = !m_allYears && m_sources.empty();
     m_lblArchivi->setText(
         missing ? u"L'archivio dell'anno %1 non contiene ancora nessun foglio."_s.arg(m_year)
                 : heading());
@@ -492,10 +493,9 @@ void TfrmStatistiche::btnCalcolaClick()
 
 PreparedReport TfrmStatistiche::prepared()
 {
-    std::vector<StatsReport::Chart> charts;
+    std::vector<QImage> charts;
     for (QChartView* view : m_charts)
-        charts.push_back(
-            {view->chart()->title(), StatsCharts::image(view->chart(), PrintedChart, 2)});
+        charts.push_back(StatsCharts::image(view->chart(), PrintedChart, 2));
     Report report = StatsReport::make(heading(), tables(), charts);
     return report.prepare(platform().now());
 }

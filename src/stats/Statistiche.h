@@ -78,6 +78,8 @@ private:
     const QString m_folder;
     const QString m_year;
     FleetStats::Filter m_filter;
+    // The archives the figures on screen were read from.
+    std::vector<FleetStats::Source> m_sources;
     FleetStats::Result m_result;
     bool m_computed = false;
     bool m_allYears = false;

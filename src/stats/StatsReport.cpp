@@ -30,26 +30,34 @@ ReportBand textBand(const QString& name, const QStringList& lines, const ReportF
     return band;
 }
 
+// The title and the footer: white bold Verdana on the slate band, as the
+// list print has them.
+ReportBand banner(const QString& name, ReportBand::Kind kind, const QString& object,
+                  TemplateParts::Box box, double points, const QString& text)
+{
+    ReportBand band;
+    band.name = name;
+    band.kind = kind;
+    band.height = 8;
+    ReportObject o = TemplateParts::text(object, box, {u"Verdana"_s, points, true},
+                                         TextAlign::Centre, text, Qt::white);
+    o.fill = slateGrey;
+    o.vCentre = true;
+    band.objects.push_back(std::move(o));
+    return band;
+}
+
 } // namespace
 
 Report make(const QString& heading, const std::vector<FleetTables::Table>& tables,
-            const std::vector<Chart>& charts)
+            const std::vector<QImage>& charts)
 {
     ReportPage page;
     page.name = u"Page"_s;
     page.orientation = QPageLayout::Landscape;
 
-    ReportBand title;
-    title.name = u"ReportTitle"_s;
-    title.kind = ReportBand::Kind::Title;
-    title.height = 8;
-    ReportObject t =
-        TemplateParts::text(u"txtTitolo"_s, {2, 1, Width - 4, 5}, {u"Verdana"_s, 9, true},
-                            TextAlign::Centre, u"Statistiche dei Fogli di Marcia"_s, Qt::white);
-    t.fill = slateGrey;
-    t.vCentre = true;
-    title.objects.push_back(std::move(t));
-    page.bands.push_back(std::move(title));
+    page.bands.push_back(banner(u"ReportTitle"_s, ReportBand::Kind::Title, u"txtTitolo"_s,
+                                {2, 1, Width - 4, 5}, 9, u"Statistiche dei Fogli di Marcia"_s));
 
     const ReportFont body{u"Verdana"_s, 8, false};
     page.bands.push_back(textBand(u"Intestazione"_s,
@@ -63,7 +71,7 @@ Report make(const QString& heading, const std::vector<FleetTables::Table>& table
         page.bands.push_back(
             textBand(u"Tabella%1"_s.arg(++n), FleetTables::asText(table).split(u'\n'), mono));
     n = 0;
-    for (const Chart& chart : charts) {
+    for (const QImage& chart : charts) {
         ReportBand band;
         band.name = u"Grafico%1"_s.arg(++n);
         band.kind = ReportBand::Kind::Data;
@@ -72,22 +80,13 @@ Report make(const QString& heading, const std::vector<FleetTables::Table>& table
         picture.kind = ReportObject::Kind::Picture;
         picture.name = band.name + u"Immagine"_s;
         picture.box = QRectF(2, 1, Width - 4, ChartHeightMm - 2);
-        picture.image = chart.image;
+        picture.image = chart;
         band.objects.push_back(std::move(picture));
         page.bands.push_back(std::move(band));
     }
 
-    ReportBand footer;
-    footer.name = u"Footer"_s;
-    footer.kind = ReportBand::Kind::Footer;
-    footer.height = 8;
-    ReportObject f =
-        TemplateParts::text(u"txtPagina"_s, {3, 2, Width - 5, 5}, {u"Verdana"_s, 8, true},
-                            TextAlign::Centre, u"Stampa eseguita in data [DATE]"_s, Qt::white);
-    f.fill = slateGrey;
-    f.vCentre = true;
-    footer.objects.push_back(std::move(f));
-    page.bands.push_back(std::move(footer));
+    page.bands.push_back(banner(u"Footer"_s, ReportBand::Kind::Footer, u"txtPagina"_s,
+                                {3, 2, Width - 5, 5}, 8, u"Stampa eseguita in data [DATE]"_s));
 
     Report report(u"Statistiche"_s);
     report.addPage(std::move(page));

@@ -13,16 +13,10 @@
 // shows them, and the charts drawn as pictures.
 namespace StatsReport {
 
-struct Chart
-{
-    QString title;
-    QImage image;
-};
-
 // A chart band's height on the page, in mm.
 inline constexpr double ChartHeightMm = 92;
 
 Report make(const QString& heading, const std::vector<FleetTables::Table>& tables,
-            const std::vector<Chart>& charts);
+            const std::vector<QImage>& charts);
 
 } // namespace StatsReport
