@@ -29,6 +29,7 @@ constexpr auto fieldNamed(std::string_view name)
 }
 
 constexpr auto NumFoglio = fieldNamed("NumFoglio");
+static_assert(NumFoglio.capacity <= sizeof(Reading::number));
 constexpr auto DataApertura = fieldNamed("DataApertura");
 constexpr auto OraApertura = fieldNamed("OraApertura");
 constexpr auto Conduttore = fieldNamed("Conduttore");
@@ -109,6 +110,26 @@ std::optional<double> stopsTotal(const char* record, const std::array<FieldSpec,
     return bad ? std::nullopt : std::optional<double>(sum);
 }
 
+// The reading of a sheet whose opening day and numbers are already known.
+Reading readingOf(const char* r, int day, const SheetNumbers& n, std::uint16_t source,
+                  qint64 position)
+{
+    Reading e;
+    const auto time = TypedCells::dayFraction(bytesOf(r, OraApertura));
+    // A time that does not read orders the sheet first in its day.
+    e.when = qint64(day) * MinutesPerDay + (time ? qint64(std::lround(*time * MinutesPerDay)) : 0);
+    e.hasStart = n.startKm.has_value();
+    e.start = n.startKm.value_or(0);
+    e.hasReturn = n.returnKm.has_value();
+    e.ret = n.returnKm.value_or(0);
+    e.position = position;
+    e.source = source;
+    const QByteArrayView number = bytesOf(r, NumFoglio);
+    e.numberLength = std::uint8_t(number.size());
+    std::copy(number.begin(), number.end(), e.number.begin());
+    return e;
+}
+
 // A key made of a field's bytes: at most a field's 255.
 struct KeyBuffer
 {
@@ -123,7 +144,7 @@ constexpr char asciiUpper(char c)
 }
 
 // Plates are one vehicle however they were typed: "ab 123 cd" is AB123CD.
-std::string_view plateKey(QByteArrayView bytes, KeyBuffer& key)
+std::string_view plateKeyIn(QByteArrayView bytes, KeyBuffer& key)
 {
     std::size_t n = 0;
     for (qsizetype i = 0; i < bytes.size() && i < qsizetype(key.bytes.size()); ++i) {
@@ -258,40 +279,14 @@ private:
     std::size_t m_free = 0;
 };
 
-// What ordering a vehicle's sheets needs of each: a few numbers, and the
-// sheet number's bytes for the list of gaps.
-struct ChainEntry
-{
-    qint64 when = 0; // days * minutes per day + minutes
-    double start = 0;
-    double ret = 0;
-    qint64 position = 0;
-    std::uint16_t source = 0;
-    bool hasStart = false;
-    bool hasReturn = false;
-    std::uint8_t numberLength = 0;
-    std::array<char, 20> number{};
-};
-static_assert(NumFoglio.capacity <= 20);
-
-// The order of a vehicle's sheets: opening day and time, then the file.
-bool before(const ChainEntry& a, const ChainEntry& b)
-{
-    if (a.when != b.when)
-        return a.when < b.when;
-    if (a.source != b.source)
-        return a.source < b.source;
-    return a.position < b.position;
-}
-
 // A vehicle's sheets as the scan meets them. Archives are written in time
 // order, so each sheet is compared with the one met before it and only the
 // first and the last are kept; a vehicle whose sheets come out of order is
 // marked, and its sheets are gathered and sorted in a second reading.
 struct Chain
 {
-    ChainEntry first;
-    ChainEntry last;
+    Reading first;
+    Reading last;
     bool any = false;
     bool unordered = false;
 };
@@ -300,8 +295,8 @@ struct Chain
 struct Link
 {
     std::size_t vehicle;
-    ChainEntry before;
-    ChainEntry after;
+    Reading before;
+    Reading after;
 };
 
 class Accumulator
@@ -310,7 +305,7 @@ public:
     Accumulator(const std::vector<Source>& sources, const Filter& filter) : m_sources(sources)
     {
         KeyBuffer key;
-        m_plate = plateKey(Cp1252::encode(filter.plate), key);
+        m_plate = plateKeyIn(Cp1252::encode(filter.plate), key);
         m_driver = nameKey(Cp1252::encode(filter.driver), key);
         if (filter.from)
             m_from = filter.from->toJulianDay() - DayZero;
@@ -333,7 +328,7 @@ public:
         const int* day = &date->serial;
         if (*day < m_from || *day > m_to)
             return;
-        const std::string_view plate = plateKey(bytesOf(r, Targa), m_plateKey);
+        const std::string_view plate = plateKeyIn(bytesOf(r, Targa), m_plateKey);
         if (!m_plate.empty() && plate != m_plate)
             return;
 
@@ -346,7 +341,7 @@ public:
             vehicle.vehicle = textOf(bytesOf(r, Veicolo));
         if (m_chains.size() <= vehicleIndex)
             m_chains.resize(vehicleIndex + 1);
-        follow(vehicleIndex, chainEntry(r, *day, n, source, position));
+        follow(vehicleIndex, readingOf(r, *day, n, source, position));
 
         const QByteArrayView driverBytes = bytesOf(r, Conduttore);
         const std::string_view driver = nameKey(driverBytes, m_nameKey);
@@ -429,12 +424,12 @@ public:
         const std::optional<TypedCells::Day> date = TypedCells::day(bytesOf(r, DataApertura));
         if (!date || date->serial < m_from || date->serial > m_to)
             return;
-        const std::string_view plate = plateKey(bytesOf(r, Targa), m_plateKey);
+        const std::string_view plate = plateKeyIn(bytesOf(r, Targa), m_plateKey);
         if (!m_plate.empty() && plate != m_plate)
             return;
         const std::size_t i = m_vehicles.indexOf(plate);
         if (i < m_chains.size() && m_chains[i].unordered)
-            m_gathered[i].push_back(chainEntry(r, date->serial, sheetNumbers(r), source, position));
+            m_gathered[i].push_back(readingOf(r, date->serial, sheetNumbers(r), source, position));
     }
 
     Result finish()
@@ -524,40 +519,18 @@ private:
         return std::move(groups);
     }
 
-    static ChainEntry chainEntry(const char* r, int day, const SheetNumbers& n,
-                                 std::uint16_t source, qint64 position)
-    {
-        ChainEntry e;
-        const auto time = TypedCells::dayFraction(bytesOf(r, OraApertura));
-        // A time that does not read orders the sheet first in its day.
-        e.when =
-            qint64(day) * MinutesPerDay + (time ? qint64(std::lround(*time * MinutesPerDay)) : 0);
-        e.hasStart = n.startKm.has_value();
-        e.start = n.startKm.value_or(0);
-        e.hasReturn = n.returnKm.has_value();
-        e.ret = n.returnKm.value_or(0);
-        e.position = position;
-        e.source = source;
-        const QByteArrayView number = bytesOf(r, NumFoglio);
-        e.numberLength = std::uint8_t(number.size());
-        std::copy(number.begin(), number.end(), e.number.begin());
-        return e;
-    }
-
     SheetRef ref(const char* r, std::uint16_t source, qint64 position, QDate opened) const
     {
         return {m_sources[source].label, position, textOf(bytesOf(r, NumFoglio)), opened};
     }
 
-    SheetRef ref(const ChainEntry& e) const
+    SheetRef ref(const Reading& e) const
     {
-        return {m_sources[e.source].label, e.position,
-                textOf(QByteArrayView(e.number.data(), e.numberLength)),
-                dayDate(e.when / MinutesPerDay)};
+        return {m_sources[e.source].label, e.position, e.numberText(), e.opened()};
     }
 
     // The vehicle's next sheet in the scan.
-    void follow(std::size_t vehicle, const ChainEntry& e)
+    void follow(std::size_t vehicle, const Reading& e)
     {
         Chain& c = m_chains[vehicle];
         if (!c.any) {
@@ -574,9 +547,9 @@ private:
 
     // Two sheets of the vehicle one after the other. A reading that is
     // missing breaks the chain there: nothing to compare, and nothing guessed.
-    void link(std::size_t vehicle, const ChainEntry& a, const ChainEntry& b)
+    void link(std::size_t vehicle, const Reading& a, const Reading& b)
     {
-        if (a.hasReturn && b.hasStart && b.start != a.ret)
+        if (kmBetween(a, b).value_or(0) != 0)
             m_links.push_back({vehicle, a, b});
     }
 
@@ -594,7 +567,7 @@ private:
     Groups m_months;
     std::vector<Chain> m_chains;
     std::vector<Link> m_links;
-    std::map<std::size_t, std::vector<ChainEntry>> m_gathered;
+    std::map<std::size_t, std::vector<Reading>> m_gathered;
     Result m_result;
 };
 
@@ -707,6 +680,53 @@ SheetNumbers sheetNumbers(const char* r)
     n.amount = stopsTotal(r, Importo, true, complaints);
     n.unreadable = complaints.text();
     return n;
+}
+
+QString Reading::numberText() const
+{
+    return textOf(QByteArrayView(number.data(), numberLength));
+}
+
+QDate Reading::opened() const
+{
+    return dayDate(when / MinutesPerDay);
+}
+
+bool before(const Reading& a, const Reading& b)
+{
+    if (a.when != b.when)
+        return a.when < b.when;
+    if (a.source != b.source)
+        return a.source < b.source;
+    return a.position < b.position;
+}
+
+std::optional<double> kmBetween(const Reading& a, const Reading& b)
+{
+    if (!a.hasReturn || !b.hasStart)
+        return std::nullopt;
+    return b.start - a.ret;
+}
+
+std::optional<Reading> readingOf(const char* record, qint64 position, std::uint16_t source)
+{
+    const std::optional<TypedCells::Day> day = TypedCells::day(bytesOf(record, DataApertura));
+    if (!day)
+        return std::nullopt;
+    return readingOf(record, day->serial, sheetNumbers(record), source, position);
+}
+
+std::string plateKey(const char* record)
+{
+    KeyBuffer key;
+    return std::string(plateKeyIn(bytesOf(record, Targa), key));
+}
+
+void eachSheet(const NativeFile::Path& path,
+               const std::function<void(const char* record, qint64 position)>& visit)
+{
+    RecordFile file(path, TripSheetFields::RecordSize, RecordFile::Mode::Inspect);
+    eachRecord(file, 0, -1, visit);
 }
 
 std::vector<Source> archivesIn(const QString& folder)

@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class RecordFile;
@@ -156,6 +159,47 @@ struct SheetNumbers
     QString unreadable;
 };
 SheetNumbers sheetNumbers(const char* record);
+
+// A sheet as its vehicle's history orders it: the opening day and time, the
+// two odometer readings, where it is and its number. What the statistics'
+// gaps and the editor's notices compare.
+struct Reading
+{
+    qint64 when = 0; // days * minutes per day + minutes
+    double start = 0;
+    double ret = 0;
+    qint64 position = 0;
+    std::uint16_t source = 0;
+    bool hasStart = false;
+    bool hasReturn = false;
+    std::uint8_t numberLength = 0;
+    std::array<char, 20> number{};
+
+    QString numberText() const;
+    QDate opened() const;
+};
+
+// The order of a vehicle's sheets: opening day and time, then the archive,
+// then the place in the file.
+bool before(const Reading& a, const Reading& b);
+
+// The reading of a stored sheet; nothing when its opening date does not read
+// (a time that does not read orders it first in its day).
+std::optional<Reading> readingOf(const char* record, qint64 position, std::uint16_t source = 0);
+
+// Kilometres from one sheet of a vehicle to the next: the second's start
+// minus the first's return, negative when the odometer went backwards;
+// nothing when either reading is missing.
+std::optional<double> kmBetween(const Reading& a, const Reading& b);
+
+// Every sheet of an archive in file order, read under the storage layer's
+// shared lock one block at a time and never changed: visit(record,
+// position), positions counting from 1. Throws StorageError.
+void eachSheet(const NativeFile::Path& path,
+               const std::function<void(const char* record, qint64 position)>& visit);
+
+// The sheet's plate as one key however it was typed: "ab 123 cd" is AB123CD.
+std::string plateKey(const char* record);
 
 // A number as the users type it, from the stored bytes: nothing for a text
 // that does not read (see TypedCells::number). Amounts may carry the euro sign.

@@ -2,6 +2,7 @@
 #include "FogliCommands.h"
 
 #include "AnteprimaFoglio.h"
+#include "Avvisi.h"
 #include "Calendario.h"
 #include "DriverRegistry.h"
 #include "ExpFogli.h"
@@ -123,6 +124,12 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
                 m_form->edit(u"TelCel")->setText(d.text(u"TelCel"));
                 m_form->edit(u"Veicolo")->setText(d.text(u"Marca") + u' ' + d.text(u"Modello"));
                 m_form->edit(u"Targa")->setText(d.text(u"Targa"));
+                // Noticed, never refused: the office may know better.
+                if (d.text(u"Ferie") == u"Sì")
+                    m_notices->setHolidayDriver(d.text(u"Conducente"));
+                else
+                    m_notices->forgetHolidayDriver();
+                checkSheet();
             });
         search.setMode(u"fogli"_s);
         platform().showModal(search);
@@ -156,6 +163,11 @@ TfrmFogli::TfrmFogli(QWidget* parent) : QWidget(parent)
 
     FieldEntry* entry = FogliEntry::install(this, *m_form, c.btnCalcolaRif, c.btnCalcolaKm);
     entry->onDateKey([this](QLineEdit* field) { pickDate(field); });
+    m_notices = new SheetNotices(m_lblAvvisi);
+    entry->onLeft([this](QLineEdit* field) {
+        if (FogliEntry::checkedOnLeaving(field->objectName()))
+            checkSheet();
+    });
     Widgets::keepFiltered(m_form->edit(u"Targa"),
                           [](const QString& t) { return ShortText::upperTrimmed(t); });
 }
@@ -182,6 +194,17 @@ void TfrmFogli::loadSheet(const Record& sheet, qint64 position)
     m_form->load(sheet);
     m_lblPosizione->setText(QString::number(position));
     m_unsaved->setStored();
+    m_notices->forgetHolidayDriver();
+    checkSheet();
+}
+
+void TfrmFogli::checkSheet()
+{
+    TripSheetRecord shown;
+    m_form->store(shown);
+    bool stored = false;
+    const qint64 position = ShortText::trimmed(m_lblPosizione->text()).toLongLong(&stored);
+    m_notices->check(archivePath(), shown, stored ? std::optional<qint64>(position) : std::nullopt);
 }
 
 void TfrmFogli::setOpeningNow()
@@ -216,6 +239,9 @@ void TfrmFogli::showEvent(QShowEvent* event)
     m_form->edit(u"NumFoglio")->setFocus();
     m_unsaved->setStored();
     m_status->reset();
+    m_notices->configure(settingsPath());
+    m_notices->forgetHolidayDriver();
+    checkSheet();
 }
 
 void TfrmFogli::closeEvent(QCloseEvent* event)
@@ -245,6 +271,8 @@ void TfrmFogli::cmdNuovoClick()
         setOpeningNow();
         m_form->edit(u"Conduttore")->setFocus();
         m_unsaved->setStored();
+        m_notices->forgetHolidayDriver();
+        checkSheet();
     } catch (const std::runtime_error&) {
         // StorageError, or a numbering start that is not a number.
         Msg::error(this, Messages::archiveAccess());
@@ -277,6 +305,8 @@ void TfrmFogli::cmdSalvaClick()
         const qint64 position = SheetOps::save(archivePath(), m_lblPosizione->text(), sheet);
         m_lblPosizione->setText(QString::number(position));
         m_unsaved->setStored();
+        m_notices->archiveWritten();
+        checkSheet();
     } catch (const std::runtime_error&) {
         // StorageError, or a record position that is not a number.
         Msg::warning(this, Messages::archiveAccess());

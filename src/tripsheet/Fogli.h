@@ -6,11 +6,13 @@
 
 #include <memory>
 
+class NoticeStrip;
 class PictureButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordForm;
+class SheetNotices;
 class StatusLine;
 class UnsavedMark;
 class TripSheetRecord;
@@ -63,6 +65,8 @@ private:
     // A key in a date field: the date picker, told which field it fills.
     void pickDate(QLineEdit* field);
     QLabel* scratch(const QString& name) const;
+    // The notices on the sheet as it is on screen.
+    void checkSheet();
 
     QString settingsPath() const;
 
@@ -74,4 +78,6 @@ private:
     QLabel* m_panInfo = nullptr;
     StatusLine* m_status = nullptr;
     QPushButton* m_btnFocus = nullptr;
+    NoticeStrip* m_lblAvvisi = nullptr;
+    SheetNotices* m_notices = nullptr;
 };

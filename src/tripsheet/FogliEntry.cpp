@@ -73,6 +73,16 @@ std::vector<QString> chainNames()
     return names;
 }
 
+bool checkedOnLeaving(QStringView objectName)
+{
+    for (QStringView prefix : {u"txtKm", u"txtData", u"txtOra", u"txtLitri", u"txtImporto"}) {
+        if (objectName.startsWith(prefix))
+            return true;
+    }
+    return objectName == u"txtNumFoglio" || objectName == u"txtTarga" ||
+           objectName == u"txtConduttore";
+}
+
 FieldEntry* install(QWidget* editor, const RecordForm& form, QWidget* btnCalcolaRif,
                     QWidget* btnCalcolaKm)
 {

@@ -20,4 +20,8 @@ FieldEntry* install(QWidget* editor, const RecordForm& form, QWidget* btnCalcola
 // The editor's controls in Enter and tab order.
 std::vector<QString> chainNames();
 
+// Whether leaving the field (by object name) asks for the notices again: the
+// fields the checks read.
+bool checkedOnLeaving(QStringView objectName);
+
 } // namespace FogliEntry

@@ -3,6 +3,7 @@
 #include "Fogli.h"
 #include "FogliCommands.h"
 
+#include "Avvisi.h"
 #include "PictureButton.h"
 #include "RecordForm.h"
 #include "TripSheetRecord.h"
@@ -240,6 +241,10 @@ void TfrmFogli::buildForm(Commands& c)
     r->addWidget(field(u"ImportoTot"_s), 4, 5);
     r->setColumnStretch(3, 1);
     r->setRowStretch(5, 1);
+    // The notices take the room the kilometre panel beside leaves under the
+    // stops; hidden or shown, they move nothing.
+    m_lblAvvisi = new NoticeStrip(fuel);
+    r->addWidget(m_lblAvvisi, 5, 0, 1, 6);
 
     // Kilometre panel, bottom right.
     QFrame* km = panel(panMain, "bkgCalcoloKm");

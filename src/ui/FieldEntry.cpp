@@ -120,6 +120,8 @@ void FieldEntry::release(QLineEdit* field)
         return;
     applyLook(field, *rule, rule->base);
     leave(field, *rule);
+    if (m_left)
+        m_left(field);
 }
 
 void FieldEntry::focusChanged(QWidget* now)

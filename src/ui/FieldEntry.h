@@ -61,6 +61,8 @@ public:
     void setChain(std::vector<QWidget*> chain);
     // Called with the field when a date key is pressed in it.
     void onDateKey(std::function<void(QLineEdit*)> handler) { m_dateKey = std::move(handler); }
+    // Called with a field once it has been left and its leaving action run.
+    void onLeft(std::function<void(QLineEdit*)> handler) { m_left = std::move(handler); }
 
     // The leaving action of the field that has the focus, run now: before a
     // command takes the texts of the form.
@@ -88,4 +90,5 @@ private:
     QPointer<QLineEdit> m_current;
     std::vector<QWidget*> m_chain;
     std::function<void(QLineEdit*)> m_dateKey;
+    std::function<void(QLineEdit*)> m_left;
 };
