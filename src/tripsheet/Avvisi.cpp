@@ -55,11 +55,12 @@ void NoticeStrip::setNotices(std::vector<SheetChecks::Notice> notices)
     QLabel::show();
 }
 
-void NoticeStrip::mousePressEvent(QMouseEvent* event)
+void NoticeStrip::mouseReleaseEvent(QMouseEvent* event)
 {
+    // On the release: a tip shown on the press goes with the release.
+    QLabel::mouseReleaseEvent(event);
     if (!m_notices.empty())
         QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
-    QLabel::mousePressEvent(event);
 }
 
 struct SheetNotices::Reading

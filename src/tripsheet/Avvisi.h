@@ -29,7 +29,7 @@ public:
     const std::vector<SheetChecks::Notice>& notices() const { return m_notices; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::vector<SheetChecks::Notice> m_notices;

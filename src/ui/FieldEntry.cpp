@@ -120,7 +120,9 @@ void FieldEntry::release(QLineEdit* field)
         return;
     applyLook(field, *rule, rule->base);
     leave(field, *rule);
-    if (m_left)
+    // A window that hides (closing, or being taken down) is not left by the
+    // user: nothing more to do for it.
+    if (m_left && field->isVisible())
         m_left(field);
 }
 

@@ -4,6 +4,7 @@
 #include "Anagrafica.h"
 #include "AppFixture.h"
 #include "Avvio.h"
+#include "Avvisi.h"
 #include "CambiaPassword.h"
 #include "ExpFogli.h"
 #include "Fogli.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void everyCommandInView();
     void fieldReachedWithEnterIsShown();
     void fieldWarnedAboutIsShown();
+    void noticesReadableBesideTheStops();
 
 private:
     // Shows the window of that name as the program shows it.
@@ -385,6 +388,32 @@ void TestScaling::fieldWarnedAboutIsShown()
     QCOMPARE(m_app->takeMessages().size(), 1);
     QCOMPARE(Gui::focused(), number);
     QVERIFY(shownWhole(number));
+}
+
+void TestScaling::noticesReadableBesideTheStops()
+{
+    // The clerk types a refuelling stop wrong: the notice shows whole lines
+    // of text under the stops, seen together with them.
+    QWidget* editor = open(u"fogli"_s);
+    QVERIFY(Gui::activate(editor));
+    auto* litres = Gui::find<QLineEdit>(editor, u"txtLitri01"_s);
+    auto* scroller = editor->findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    scroller->ensureWidgetVisible(litres, 0, 0);
+    Gui::click(litres);
+    Gui::type(litres, u"40"_s);
+    Gui::click(editor, u"txtImporto01"_s);
+    Gui::type(Gui::find<QLineEdit>(editor, u"txtImporto01"_s), u"600"_s);
+    Gui::click(editor, u"txtStazione01"_s);
+    auto* strip = Gui::find<NoticeStrip>(editor, u"lblAvvisi"_s);
+    QVERIFY(strip->isVisible());
+    QVERIFY2(strip->height() >= 2 * strip->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(strip->height())));
+    QVERIFY(strip->width() >= 20 * strip->fontMetrics().averageCharWidth());
+    scroller->ensureWidgetVisible(strip, 0, 0);
+    QVERIFY(shownWhole(strip));
+    QVERIFY(shownWhole(litres));
+    QVERIFY(m_app->takeMessages().isEmpty());
 }
 
 int main(int argc, char* argv[])
