@@ -340,6 +340,18 @@ QMap<QString, QImage> windowPictures(const QString& folder)
             QApplication::processEvents();
         },
         u"calendario"_s);
+    // A return typed below the last leg's arrival, and left: its notice.
+    // The editor is the active window again, as after the picker closes.
+    fogli->activateWindow();
+    for (int i = 0; i < 100 && !fogli->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QLineEdit* back = child<QLineEdit>(fogli, u"txtKmRientro"_s);
+    back->setFocus();
+    QApplication::processEvents();
+    back->setText(u"45588"_s);
+    child<QLineEdit>(fogli, u"txtNumFoglio"_s)->setFocus();
+    QApplication::processEvents();
+    s.take(u"avvisi"_s, fogli);
     fogli->hide();
 
     // The driver registry.

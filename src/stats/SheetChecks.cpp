@@ -82,11 +82,6 @@ QString moment(const Field& date, const Field& time)
     return t.isEmpty() ? date.text() : date.text() + u' ' + t;
 }
 
-QString amount(double euro)
-{
-    return Formats::number(euro);
-}
-
 QString nameOf(const ArchiveHistory::Sheet& s)
 {
     QString name = u"il foglio n. %1"_s.arg(s.number);
@@ -190,6 +185,15 @@ void openingAndClosing(const char* r, std::vector<Notice>& out)
                        {}});
 }
 
+// A leg's or a stop's date as its column is headed.
+QString dateHeading(const Field& date)
+{
+    const QString name = date.name();
+    if (name.startsWith(u"DataRif"))
+        return u"Data"_s;
+    return name.startsWith(u"DataPar") ? u"Data partenza"_s : u"Data arrivo"_s;
+}
+
 // A date of a leg or a stop against the sheet's opening and closing days.
 void withinPeriod(const char* r, const Field& date, const QString& what, std::vector<Notice>& out)
 {
@@ -200,20 +204,12 @@ void withinPeriod(const char* r, const Field& date, const QString& what, std::ve
     const Field closeDate(r, "DataChiusura");
     if (const auto opened = openDate.day(); opened && *d < *opened)
         out.push_back({u"%1: la %2 (%3) precede la Data apertura del foglio (%4)."_s.arg(
-                           what,
-                           date.name().startsWith(u"DataRif")   ? u"Data"_s
-                           : date.name().startsWith(u"DataPar") ? u"Data partenza"_s
-                                                                : u"Data arrivo"_s,
-                           date.text(), openDate.text()),
+                           what, dateHeading(date), date.text(), openDate.text()),
                        {date.name(), openDate.name()},
                        {}});
     else if (const auto closed = closeDate.day(); closed && *d > *closed)
         out.push_back({u"%1: la %2 (%3) segue la Data chiusura del foglio (%4)."_s.arg(
-                           what,
-                           date.name().startsWith(u"DataRif")   ? u"Data"_s
-                           : date.name().startsWith(u"DataPar") ? u"Data partenza"_s
-                                                                : u"Data arrivo"_s,
-                           date.text(), closeDate.text()),
+                           what, dateHeading(date), date.text(), closeDate.text()),
                        {date.name(), closeDate.name()},
                        {}});
 }
@@ -245,12 +241,12 @@ void prices(const char* r, std::vector<Notice>& out)
         const double price = std::floor(*a / *l * 100 + 0.5) / 100;
         if (price >= LowestPrice && price <= HighestPrice)
             continue;
-        out.push_back(
-            {u"Rifornimento %1: %2 € per %3 litri fanno %4 € al litro, fuori da "
-             u"%5–%6 €: controllare Litri e Importo."_s.arg(stop)
-                 .arg(paid.field.text(), litres.field.text(), amount(price), u"0,50"_s, u"5,00"_s),
-             {litres.field.name(), paid.field.name()},
-             {}});
+        out.push_back({u"Rifornimento %1: %2 € per %3 litri fanno %4 € al litro, fuori da "
+                       u"%5–%6 €: controllare Litri e Importo."_s.arg(stop)
+                           .arg(paid.field.text(), litres.field.text(), Formats::number(price),
+                                u"0,50"_s, u"5,00"_s),
+                       {litres.field.name(), paid.field.name()},
+                       {}});
     }
 }
 

@@ -56,6 +56,8 @@ public:
     // Reads the switch and the threshold from the settings file.
     void configure(const QString& settingsPath);
     bool enabled() const { return m_enabled; }
+    // Whether the archive's history is being read now.
+    bool reading() const { return m_thread != nullptr; }
 
     // Checks the sheet as shown; `position` is where it is stored, nothing
     // for a sheet not saved yet.

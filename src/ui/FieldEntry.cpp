@@ -110,7 +110,7 @@ void FieldEntry::enter(QLineEdit* field, const Rule& rule)
         applyLook(field, rule, Yellow);
 }
 
-void FieldEntry::release(QLineEdit* field)
+void FieldEntry::release(QLineEdit* field, bool byUser)
 {
     if (!field || field != m_current)
         return;
@@ -120,9 +120,7 @@ void FieldEntry::release(QLineEdit* field)
         return;
     applyLook(field, *rule, rule->base);
     leave(field, *rule);
-    // A window that hides (closing, or being taken down) is not left by the
-    // user: nothing more to do for it.
-    if (m_left && field->isVisible())
+    if (m_left && byUser)
         m_left(field);
 }
 
@@ -172,7 +170,9 @@ bool FieldEntry::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Hide:
         // Its window closed: the next showing starts with no field yellow.
-        release(field);
+        // Not left by the user, and the window may be being taken down:
+        // nothing more is asked of it.
+        release(field, false);
         break;
     case QEvent::KeyPress:
         return filterKey(field, *rule, *static_cast<QKeyEvent*>(event));

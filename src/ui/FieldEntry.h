@@ -76,8 +76,9 @@ private:
     bool filterKey(QLineEdit* field, const Rule& rule, const QKeyEvent& key);
     void enter(QLineEdit* field, const Rule& rule);
     // The field is no longer the one being typed in: base fill, then its
-    // leaving action. Does nothing for a field that is not the current one.
-    void release(QLineEdit* field);
+    // leaving action, then (byUser) the onLeft handler. Does nothing for a
+    // field that is not the current one.
+    void release(QLineEdit* field, bool byUser = true);
     void focusChanged(QWidget* now);
     void leave(QLineEdit* field, const Rule& rule);
     void moveOn(QObject* from);

@@ -57,6 +57,12 @@ QStringList tripSheetParagraphs()
         u"e i contachilometri andati a ritroso, con i grafici. Le tabelle si "
         u"possono stampare ed esportare; con la casella Tutti gli anni si leggono "
         u"gli archivi di tutti gli anni."_s,
+        u"Mentre si trascrive un foglio, una striscia gialla sotto i rifornimenti avvisa dei "
+        u"dati probabilmente scritti male: chilometri che tornano indietro tra le tratte o "
+        u"rispetto al foglio precedente dello stesso veicolo, date fuori dal periodo del "
+        u"foglio, un prezzo al litro impossibile, un numero di foglio gi\u00E0 usato, un "
+        u"conduttore importato che risulta in ferie. Gli avvisi non impediscono il "
+        u"salvataggio; fermando il mouse sulla striscia si vede l'elenco completo."_s,
     };
 }
 
