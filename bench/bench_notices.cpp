@@ -2,8 +2,9 @@
 // through its real window, with the notices off (the settings file's
 // "Attivi=No") and on: within 2x of each other. With the notices on a step
 // checks the sheet against itself and against the archive's history, read
-// once in the background and kept while the file stays as it was; the
-// reading itself (BM_HistoryRead) and its memory are reported beside.
+// once in the background and kept while the file stays as it was (Arg 2 sets
+// the threshold to 0 km, so that a step also shows notices); the reading
+// itself (BM_HistoryRead) and its memory are reported beside.
 #include "ArchiveGenerator.h"
 #include "ArchiveHistory.h"
 #include "Avvisi.h"
@@ -59,11 +60,15 @@ QString archive()
 
 void BM_BrowseStep(benchmark::State& state)
 {
-    const bool notices = state.range(0) != 0;
+    // 0: off; 1: on; 2: on, with every kilometre between two sheets of a
+    // vehicle noticed, so that steps also show notices.
+    const int mode = int(state.range(0));
     const QString path = archive();
-    IniFile::write(Bench::folder().filePath(QStringLiteral("Fogli_di_Marcia.ini")),
-                   SheetNotices::Section, SheetNotices::OnKey,
-                   notices ? QStringLiteral("Sì") : QStringLiteral("No"));
+    const QString settings = Bench::folder().filePath(QStringLiteral("Fogli_di_Marcia.ini"));
+    IniFile::write(settings, SheetNotices::Section, SheetNotices::OnKey,
+                   mode ? QStringLiteral("Sì") : QStringLiteral("No"));
+    IniFile::write(settings, SheetNotices::Section, SheetNotices::UnrecordedKmKey,
+                   mode == 2 ? QStringLiteral("0") : QStringLiteral("2000"));
     TfrmFogli editor;
     editor.setArchivePath(path);
     editor.resize(1280, 800);
@@ -71,7 +76,6 @@ void BM_BrowseStep(benchmark::State& state)
     auto* position = editor.findChild<QLabel*>(QStringLiteral("lblPosizione"));
     position->setText(QString::number(Sheets / 2));
     auto* next = editor.findChild<PictureButton*>(QStringLiteral("cmdAvanti"));
-    auto* previous = editor.findChild<PictureButton*>(QStringLiteral("cmdIndietro"));
     auto* strip = editor.findChild<NoticeStrip*>(QStringLiteral("lblAvvisi"));
     auto* checks = strip->findChild<SheetNotices*>();
     // The first step starts the history's reading; the steps measured find
@@ -80,15 +84,17 @@ void BM_BrowseStep(benchmark::State& state)
     if (!QTest::qWaitFor([&] { return !checks->reading(); }, 60000))
         state.SkipWithError("the archive's history was not read in a minute");
     QCoreApplication::processEvents();
-    bool forward = false;
+    // Forward through the second half: a run takes far fewer steps than
+    // there are sheets, so that every step shows a sheet not shown before.
     qint64 shown = 0;
     for (auto _ : state) {
-        QTest::mouseClick(forward ? next : previous, Qt::LeftButton);
-        forward = !forward;
+        QTest::mouseClick(next, Qt::LeftButton);
         shown += qint64(strip->notices().size());
     }
+    if (position->text().toLongLong() >= Sheets)
+        state.SkipWithError("the steps reached the archive's end");
     benchmark::DoNotOptimize(shown);
-    state.SetLabel(notices ? "notices on" : "notices off");
+    state.SetLabel(mode == 0 ? "notices off" : mode == 1 ? "notices on" : "notices on, every gap");
     state.counters["notices_per_step"] = double(shown) / double(state.iterations());
 }
 
@@ -108,6 +114,7 @@ void BM_HistoryRead(benchmark::State& state)
 BENCHMARK(BM_BrowseStep)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", fastest);
