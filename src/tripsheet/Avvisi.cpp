@@ -5,11 +5,14 @@
 #include "ShortText.h"
 #include "Widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSizePolicy>
 #include <QThread>
-#include <QToolTip>
+#include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -37,30 +40,105 @@ NoticeStrip::NoticeStrip(QWidget* parent) : QLabel(parent)
 void NoticeStrip::setNotices(std::vector<SheetChecks::Notice> notices)
 {
     m_notices = std::move(notices);
+    if (m_sign) {
+        m_sign->setText(u"⚠ %1"_s.arg(m_notices.size()));
+        m_sign->setVisible(!m_notices.empty());
+    }
     if (m_notices.empty()) {
         clear();
         setToolTip(QString());
+        if (m_sign)
+            m_sign->setToolTip(QString());
         hide();
         return;
     }
     QString line = u"⚠ "_s + m_notices.front().text;
     if (m_notices.size() > 1)
-        line = u"⚠ %1 avvisi. %2 (Indicare qui per l'elenco completo.)"_s.arg(m_notices.size())
+        line = u"⚠ %1 avvisi. %2 (Fare clic qui per l'elenco completo.)"_s.arg(m_notices.size())
                    .arg(m_notices.front().text);
     setText(line);
-    QString list = u"<b>Avvisi sul foglio</b> (non impediscono il salvataggio):<ul>"_s;
+    // A table of a set width: a tip's own wrapping makes a narrow column of
+    // sentences this long.
+    QString list = u"<table width=\"460\" cellspacing=\"2\"><tr><td colspan=\"2\"><b>Avvisi "
+                   u"sul foglio</b> (non impediscono il salvataggio):</td></tr>"_s;
     for (const SheetChecks::Notice& n : m_notices)
-        list += u"<li>"_s + n.text.toHtmlEscaped() + u"</li>"_s;
-    setToolTip(list + u"</ul>"_s);
+        list += u"<tr><td valign=\"top\" width=\"10\">•</td><td>"_s + n.text.toHtmlEscaped() +
+                u"</td></tr>"_s;
+    setToolTip(list + u"</table>"_s);
+    if (m_sign)
+        m_sign->setToolTip(toolTip());
     QLabel::show();
+}
+
+void NoticeStrip::addSign(QToolButton* sign, std::function<void()> reveal)
+{
+    m_sign = sign;
+    sign->setObjectName(u"btnAvvisi"_s);
+    sign->setFont(Widgets::font(u"Tahoma", 9, true));
+    sign->setStyleSheet(u"QToolButton#btnAvvisi { background: #FFF4CE; color: #5C3B00; border: "
+                        u"1px solid #E0B050; border-radius: 4px; padding: 2px 6px; }"_s);
+    sign->setFocusPolicy(Qt::NoFocus); // the editor's keys stay with its fields
+    sign->setAccessibleName(u"Avvisi sul foglio"_s);
+    // As wide as its widest text, whether shown or not: nothing beside it moves.
+    sign->setText(u"⚠ 99"_s);
+    sign->setFixedSize(sign->sizeHint());
+    QSizePolicy kept = sign->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    sign->setSizePolicy(kept);
+    sign->hide();
+    connect(sign, &QToolButton::clicked, this, [this, reveal = std::move(reveal)] {
+        reveal();
+        if (!m_notices.empty())
+            showList();
+    });
 }
 
 void NoticeStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    // On the release: a tip shown on the press goes with the release.
     QLabel::mouseReleaseEvent(event);
-    if (!m_notices.empty())
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    if (event->button() == Qt::LeftButton && !m_notices.empty())
+        showList();
+}
+
+bool NoticeStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    // A label does not close itself on Esc as a popup should.
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        m_list->close();
+        return true;
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void NoticeStrip::showList()
+{
+    // A popup of its own, not the hover tip: a tip goes with the click that
+    // would show it. Any click elsewhere or Esc closes it, as a menu.
+    if (!m_list) {
+        m_list = new QLabel(this, Qt::Popup);
+        m_list->setObjectName(u"lblElencoAvvisi"_s);
+        m_list->setTextFormat(Qt::RichText);
+        m_list->setWordWrap(true);
+        m_list->setFont(Widgets::font(u"Tahoma", 9));
+        m_list->setStyleSheet(u"QLabel#lblElencoAvvisi { background: #FFFFE1; color: black; "
+                              u"border: 1px solid #767676; padding: 4px; }"_s);
+        m_list->installEventFilter(this);
+    }
+    m_list->setText(toolTip());
+    // Polished first: the frame and padding of its style count in its height.
+    m_list->ensurePolished();
+    const QRect screen = this->screen()->availableGeometry();
+    m_list->setFixedWidth(std::min(480, screen.width()));
+    m_list->setFixedHeight(m_list->heightForWidth(m_list->width()));
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (at.y() + m_list->height() > screen.bottom())
+        at.setY(mapToGlobal(QPoint(0, 0)).y() - m_list->height());
+    at.setX(std::clamp(at.x(), screen.left(),
+                       std::max(screen.left(), screen.right() - m_list->width())));
+    at.setY(std::max(at.y(), screen.top()));
+    m_list->move(at);
+    m_list->show();
 }
 
 struct SheetNotices::Reading

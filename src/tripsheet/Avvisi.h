@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QThread;
+class QToolButton;
 
 // The strip that shows the notices on the sheet in view: the first of them
 // on an amber ground, all of them listed when pointed at or clicked.
@@ -26,13 +28,25 @@ public:
     explicit NoticeStrip(QWidget* parent);
 
     void setNotices(std::vector<SheetChecks::Notice> notices);
+    // A small sign beside the commands that says how many notices there are
+    // and, clicked, brings the strip into view with their list: where the
+    // screen is small the strip may be scrolled away. Kept in place hidden.
+    void addSign(QToolButton* sign, std::function<void()> reveal);
     const std::vector<SheetChecks::Notice>& notices() const { return m_notices; }
+    // The list of every notice, as a click shows it (the hover text shows
+    // the same).
+    QLabel* list() const { return m_list; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showList();
+
     std::vector<SheetChecks::Notice> m_notices;
+    QLabel* m_list = nullptr;
+    QToolButton* m_sign = nullptr;
 };
 
 // The trip-sheet editor's notices: the sheet's own checks at once, and the

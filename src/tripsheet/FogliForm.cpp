@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -167,6 +168,8 @@ void TfrmFogli::buildForm(Commands& c)
         bar->addWidget(g);
     }
     bar->addStretch(1);
+    auto* sign = new QToolButton(panMain);
+    bar->addWidget(sign, 0, Qt::AlignVCenter);
     m_lblPosizione = c.lblPosizione;
 
     // Header row: the sheet number, the opening, the closing and the office,
@@ -245,6 +248,10 @@ void TfrmFogli::buildForm(Commands& c)
     // stops; hidden or shown, they move nothing.
     m_lblAvvisi = new NoticeStrip(fuel);
     r->addWidget(m_lblAvvisi, 5, 0, 1, 6);
+    m_lblAvvisi->addSign(sign, [this] {
+        if (auto* scroller = findChild<QScrollArea*>(u"scrCampi"_s))
+            scroller->ensureWidgetVisible(m_lblAvvisi, 0, 0);
+    });
 
     // Kilometre panel, bottom right.
     QFrame* km = panel(panMain, "bkgCalcoloKm");

@@ -413,6 +413,18 @@ void TestScaling::noticesReadableBesideTheStops()
     scroller->ensureWidgetVisible(strip, 0, 0);
     QVERIFY(shownWhole(strip));
     QVERIFY(shownWhole(litres));
+
+    // Scrolled back to the top, the strip is out of view: the sign beside
+    // the commands says so, and brings it back with the list.
+    scroller->verticalScrollBar()->setValue(0);
+    auto* sign = Gui::find<QAbstractButton>(editor, u"btnAvvisi"_s);
+    QVERIFY(shownWhole(sign));
+    QCOMPARE(sign->text(), u"⚠ 1"_s);
+    Gui::click(sign);
+    QVERIFY(shownWhole(strip));
+    QVERIFY(strip->list() && strip->list()->isVisible());
+    QVERIFY(editor->screen()->availableGeometry().contains(strip->list()->geometry()));
+    strip->list()->close();
     QVERIFY(m_app->takeMessages().isEmpty());
 }
 

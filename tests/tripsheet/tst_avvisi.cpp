@@ -18,8 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
-#include <QToolTip>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,7 @@ private:
     TfrmFogli* editor() { return m_app->windows().fogli(); }
     QLineEdit* field(const QString& name) { return Gui::find<QLineEdit>(editor(), name); }
     NoticeStrip* strip() { return Gui::find<NoticeStrip>(editor(), u"lblAvvisi"_s); }
+    QToolButton* sign() { return Gui::find<QToolButton>(editor(), u"btnAvvisi"_s); }
     QString archive() { return m_app->file(u"2024.fdm"_s); }
     QString settings() { return m_app->file(u"Fogli_di_Marcia.ini"_s); }
     void writeArchive(const QList<Fixtures::Fields>& sheets);
@@ -326,6 +328,18 @@ void TestAvvisi::pointingListsEveryNotice()
     const QString list = strip()->toolTip();
     for (const SheetChecks::Notice& n : strip()->notices())
         QVERIFY2(list.contains(n.text.toHtmlEscaped()), qPrintable(n.text));
+    // A click lists them too, in a popup that a key closes as a menu's.
+    QVERIFY(!strip()->list() || !strip()->list()->isVisible());
+    Gui::click(strip());
+    QVERIFY(strip()->list() && strip()->list()->isVisible());
+    QCOMPARE(strip()->list()->text(), list);
+    const QRect shown(strip()->list()->pos(), strip()->list()->size());
+    QVERIFY(strip()->screen()->availableGeometry().contains(shown));
+    QTest::keyClick(strip()->list(), Qt::Key_Escape);
+    QTRY_VERIFY(!strip()->list()->isVisible());
+    // Editing goes on where it was.
+    typeAndLeave(u"txtKmRientro"_s, u"95"_s);
+    QCOMPARE(strip()->notices().size(), 1u);
     QVERIFY(m_app->platform().messages.isEmpty());
 }
 
@@ -339,7 +353,7 @@ void TestAvvisi::stripMovesNothing()
         const auto children = editor()->findChildren<QWidget*>();
         for (QWidget* w : children) {
             // The unsaved mark comes with the typing, not with the notices.
-            if (w != strip() && !w->objectName().isEmpty() && w->isVisible() &&
+            if (w != strip() && w != sign() && !w->objectName().isEmpty() && w->isVisible() &&
                 w->objectName() != u"imgNonSalvato")
                 at[w->objectName()] = QRect(w->mapTo(editor(), QPoint(0, 0)), w->size());
         }
@@ -365,15 +379,19 @@ void TestAvvisi::stripMovesNothing()
     for (auto it = before.begin(); it != before.end(); ++it)
         QVERIFY2(after[it.key()] == it.value(), qPrintable(it.key()));
 
-    const QRect mine(strip()->mapTo(editor(), QPoint(0, 0)), strip()->size());
-    QVERIFY(mine.height() >= strip()->fontMetrics().height() * 2);
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        QWidget* w = editor()->findChild<QWidget*>(it.key());
-        if (w->isAncestorOf(strip()))
-            continue;
-        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
-            continue;
-        QVERIFY2(!it.value().intersects(mine), qPrintable(it.key()));
+    QVERIFY(sign()->isVisible());
+    QCOMPARE(sign()->text(), u"⚠ 2"_s);
+    QVERIFY(strip()->height() >= strip()->fontMetrics().height() * 2);
+    for (QWidget* added : {static_cast<QWidget*>(strip()), static_cast<QWidget*>(sign())}) {
+        const QRect mine(added->mapTo(editor(), QPoint(0, 0)), added->size());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            QWidget* w = editor()->findChild<QWidget*>(it.key());
+            if (w->isAncestorOf(added))
+                continue;
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
+                continue;
+            QVERIFY2(!it.value().intersects(mine), qPrintable(it.key()));
+        }
     }
 }
 
