@@ -1,3 +1,4 @@
+#include "AutoBackup.h"
 #include "Desktop.h"
 #include "Windows.h"
 
@@ -16,5 +17,9 @@ int main(int argc, char* argv[])
     installItalianTranslations();
 
     const auto registry = startProgram();
-    return QApplication::exec();
+    AutoBackup::startIfDue(&app);
+    const int code = QApplication::exec();
+    // The windows are closed: nothing is being saved any more.
+    AutoBackup::atExit();
+    return code;
 }

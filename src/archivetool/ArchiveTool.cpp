@@ -1,5 +1,6 @@
 #include "ArchiveTool.h"
 
+#include "Backup.h"
 #include "DriverCard.h"
 #include "DriverRecord.h"
 #include "FleetStats.h"
@@ -232,6 +233,40 @@ bool everyRequiredFieldEmpty(const RecordLayout& layout, const Record& record)
     return true;
 }
 
+// What does not fit the format in one record, each printed; how many.
+int recordFindings(qint64 position, const Record& record, const RecordLayout& layout,
+                   std::FILE* out)
+{
+    int findings = 0;
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        const FieldSpec& f = layout.fields[i];
+        const int stored = record.storedLength(int(i));
+        if (stored > f.capacity) {
+            ++findings;
+            print(out, QStringLiteral("record %1, campo %2: lunghezza %3 oltre la capienza %4")
+                           .arg(position)
+                           .arg(f.latin1Name())
+                           .arg(stored)
+                           .arg(f.capacity));
+        }
+    }
+    // Such as the zero-filled record a crash can leave on some file systems.
+    if (everyRequiredFieldEmpty(layout, record)) {
+        ++findings;
+        print(out, QStringLiteral("record %1: sospetto, tutti i campi obbligatori sono vuoti (il "
+                                  "programma non salva mai un record così)")
+                       .arg(position));
+    }
+    return findings;
+}
+
+QString findingsLine(int findings)
+{
+    return findings == 0   ? QStringLiteral("nessun problema trovato")
+           : findings == 1 ? QStringLiteral("1 problema trovato")
+                           : QStringLiteral("%1 problemi trovati").arg(findings);
+}
+
 int check(const NativeFile::Path& path, std::FILE* out)
 {
     const RecordLayout& layout = layoutFor(path);
@@ -247,31 +282,10 @@ int check(const NativeFile::Path& path, std::FILE* out)
     }
     findings += reportJournals(file, path, out);
     eachRecord(file, layout, [&](qint64 position, const Record& record) {
-        for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-            const FieldSpec& f = layout.fields[i];
-            const int stored = record.storedLength(int(i));
-            if (stored > f.capacity) {
-                ++findings;
-                print(out, QStringLiteral("record %1, campo %2: lunghezza %3 oltre la capienza %4")
-                               .arg(position)
-                               .arg(f.latin1Name())
-                               .arg(stored)
-                               .arg(f.capacity));
-            }
-        }
-        // Such as the zero-filled record a crash can leave on some file systems.
-        if (everyRequiredFieldEmpty(layout, record)) {
-            ++findings;
-            print(out,
-                  QStringLiteral("record %1: sospetto, tutti i campi obbligatori sono vuoti (il "
-                                 "programma non salva mai un record così)")
-                      .arg(position));
-        }
+        findings += recordFindings(position, record, layout, out);
         checkOutput(out);
     });
-    print(out, findings == 0   ? QStringLiteral("nessun problema trovato")
-               : findings == 1 ? QStringLiteral("1 problema trovato")
-                               : QStringLiteral("%1 problemi trovati").arg(findings));
+    print(out, findingsLine(findings));
     return findings == 0 ? 0 : 1;
 }
 
@@ -544,6 +558,111 @@ int stats(const std::vector<NativeFile::Path>& args, std::FILE* out)
     return 0;
 }
 
+// A readable copy of a damaged file: the records as the program would read
+// them after settling an unfinished save (the record put back as it was
+// before it), a partial record at the end left out, every record that
+// check flags listed, not changed. FILE and its journal are only read.
+int repair(const NativeFile::Path& path, const NativeFile::Path& target, std::FILE* out)
+{
+    refuseOutOverInput(path, target);
+    const RecordLayout& layout = layoutFor(path);
+    RecordFile file(path, layout.size, RecordFile::Mode::Inspect);
+    const qint64 count = file.count();
+    int findings = 0;
+    print(out, QStringLiteral("%1: %2 record completi di %3 byte")
+                   .arg(file.path())
+                   .arg(count)
+                   .arg(layout.size));
+    if (const qint64 partial = file.trailingBytes()) {
+        ++findings;
+        print(out, QStringLiteral("record incompleto in fondo: %1 byte, lasciati fuori dalla copia")
+                       .arg(partial));
+    }
+    if (file.unfinishedSave()) {
+        ++findings;
+        print(out, QStringLiteral("salvataggio non finito: nella copia il record che scriveva è "
+                                  "com'era prima di quel salvataggio; il file e il suo diario %1 "
+                                  "restano come sono")
+                       .arg(RecordFile::displayPath(RecordFile::journalPath(path))));
+    } else {
+        findings += reportJournals(file, path, out);
+    }
+    int flagged = 0;
+    writeReplacing(target, [&](const SpreadsheetExport::Sink& sink) {
+        const auto size = std::size_t(layout.size);
+        const qint64 perBlock = RecordFile::recordsPerBlock(layout.size);
+        std::vector<char> block(std::size_t(perBlock) * size);
+        Record record(layout);
+        for (qint64 copied = 0; copied < count;) {
+            const qint64 n = file.readBlock(block.data(), std::min(perBlock, count - copied));
+            if (n == 0)
+                break;
+            for (qint64 i = 0; i < n; ++i) {
+                std::memcpy(record.data(), block.data() + std::size_t(i) * size, size);
+                flagged += recordFindings(copied + i + 1, record, layout, out);
+            }
+            sink(block.data(), qsizetype(std::size_t(n) * size));
+            copied += n;
+            checkOutput(out);
+        }
+    });
+    findings += flagged;
+    if (flagged > 0)
+        print(out, QStringLiteral("i record segnalati sono copiati come sono: vanno guardati nel "
+                                  "programma"));
+    print(out, QStringLiteral("copia scritta: %1 (%2 record)")
+                   .arg(RecordFile::displayPath(target))
+                   .arg(count));
+    print(out, findingsLine(findings));
+    return findings == 0 ? 0 : 1;
+}
+
+QString folderArg(const NativeFile::Path& arg)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(RecordFile::displayPath(arg)));
+}
+
+int backupOf(const NativeFile::Path& programArg, const NativeFile::Path& destArg, std::FILE* out)
+{
+    const QString program = folderArg(programArg);
+    const QString dest = folderArg(destArg);
+    if (!QFileInfo(program).isDir())
+        throw StorageError(program, QStringLiteral("non è una cartella"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const Backup::Made made = Backup::make(program + u'/', dest, now);
+    if (made.madeByAnother) {
+        print(out, QStringLiteral("la copia di questo minuto c'è già, completa: %1")
+                       .arg(QDir::toNativeSeparators(made.folder)));
+    } else {
+        print(out, QStringLiteral("copia di sicurezza fatta: %1 (%2 file, di cui %3 uguali alla "
+                                  "copia precedente e collegati a essa; %4 byte copiati)")
+                       .arg(QDir::toNativeSeparators(made.folder))
+                       .arg(made.files)
+                       .arg(made.linked)
+                       .arg(made.bytes));
+    }
+    const Backup::Settings s = Backup::settingsFor(program + u'/');
+    for (const QString& removed : Backup::prune(dest, s.keep, s.months, now.date()))
+        print(out,
+              QStringLiteral("copia vecchia eliminata: %1").arg(QDir::toNativeSeparators(removed)));
+    return 0;
+}
+
+int restoreFrom(const NativeFile::Path& backupArg, const NativeFile::Path& programArg,
+                std::FILE* out)
+{
+    const QString program = folderArg(programArg);
+    if (!QFileInfo(program).isDir())
+        throw StorageError(program, QStringLiteral("non è una cartella"));
+    const Backup::Restored r =
+        Backup::restore(folderArg(backupArg), program + u'/', QDateTime::currentDateTime());
+    print(out, QStringLiteral("copia di quanto è stato sostituito: %1")
+                   .arg(QDir::toNativeSeparators(r.safetyCopy)));
+    for (const QString& name : r.files)
+        print(out, QStringLiteral("ripristinato: %1").arg(QDir::toNativeSeparators(name)));
+    return 0;
+}
+
 } // namespace
 
 int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* err)
@@ -555,7 +674,8 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
     const bool exporting = is(0, "export");
     const bool pdf = is(0, "pdf");
     const bool statistics = is(0, "stats");
-    const std::size_t wanted = pdf ? 4 : exporting ? 3 : 2;
+    const bool twoPaths = exporting || is(0, "repair") || is(0, "backup") || is(0, "restore");
+    const std::size_t wanted = pdf ? 4 : twoPaths ? 3 : 2;
     const QString usage =
         QStringLiteral("uso: velandra-archive dump FILE\n"
                        "     velandra-archive check FILE\n"
@@ -563,6 +683,9 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
                        "     velandra-archive pdf FILE POSIZIONE OUT.pdf\n"
                        "     velandra-archive stats FILE... [--by targa|conduttore|mese] "
                        "[--from GG/MM/AAAA] [--to GG/MM/AAAA] [--csv]\n"
+                       "     velandra-archive repair FILE OUT\n"
+                       "     velandra-archive backup CARTELLA_PROGRAMMA DESTINAZIONE\n"
+                       "     velandra-archive restore CARTELLA_COPIA CARTELLA_PROGRAMMA\n"
                        "Un file che finisce in .pro si legge come anagrafica dei "
                        "conducenti, ogni altro come archivio di fogli di marcia. Il "
                        "file è soltanto letto; export scrive OUT.xls come la finestra "
@@ -577,18 +700,28 @@ int run(const std::vector<NativeFile::Path>& args, std::FILE* out, std::FILE* er
                        "documentati, per conducente, per mese, oppure la sola chiesta con "
                        "--by) nel periodo dei fogli aperti tra --from e --to; con --csv "
                        "una sola tabella (per veicolo se --by manca) in valori separati "
-                       "da virgole, con i numeri nel formato 1234.50.");
-    if (!statistics &&
-        (args.size() != wanted || (!pdf && !exporting && !is(0, "dump") && !is(0, "check")))) {
+                       "da virgole, con i numeri nel formato 1234.50. repair scrive in OUT "
+                       "una copia leggibile di un file danneggiato (un salvataggio non "
+                       "finito annullato, un record incompleto in fondo lasciato fuori) ed "
+                       "elenca i record sospetti; il file e il suo diario restano come sono. "
+                       "backup fa nella DESTINAZIONE la stessa copia di sicurezza che fa il "
+                       "programma alla chiusura. restore rimette nella cartella del "
+                       "programma una copia di sicurezza, dopo aver copiato quello che "
+                       "sostituisce; rifiuta se Velandra è aperto su un archivio.");
+    const bool known = pdf || twoPaths || is(0, "dump") || is(0, "check");
+    if (!statistics && (args.size() != wanted || !known)) {
         print(err, usage);
         return 2;
     }
     try {
-        const int code = statistics      ? stats(args, out)
-                         : pdf           ? pdfOf(args[1], args[2], args[3], err)
-                         : exporting     ? exportTo(args[1], args[2], err)
-                         : is(0, "dump") ? dump(args[1], out)
-                                         : check(args[1], out);
+        const int code = statistics         ? stats(args, out)
+                         : pdf              ? pdfOf(args[1], args[2], args[3], err)
+                         : exporting        ? exportTo(args[1], args[2], err)
+                         : is(0, "repair")  ? repair(args[1], args[2], out)
+                         : is(0, "backup")  ? backupOf(args[1], args[2], out)
+                         : is(0, "restore") ? restoreFrom(args[1], args[2], out)
+                         : is(0, "dump")    ? dump(args[1], out)
+                                            : check(args[1], out);
         if (std::fflush(out) != 0 || std::ferror(out))
             throw LostOutput{errno};
         return code;

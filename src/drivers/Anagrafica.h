@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordFile.h"
+
 #include <QWidget>
 
 #include <array>
@@ -67,6 +69,8 @@ private:
     void sendEmail();
 
     std::unique_ptr<RecordForm> m_form;
+    // The registry in use while the window is open: a restore keeps off.
+    std::unique_ptr<RecordFile::InUse> m_inUse;
     StatusLine* m_status = nullptr;
     UnsavedMark* m_unsaved = nullptr;
     QComboBox* m_txtProv = nullptr;

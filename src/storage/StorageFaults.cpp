@@ -11,12 +11,17 @@ namespace {
 Stage armedStage = Stage::WriteJournal;
 std::size_t armedBytes = 0;
 Effect armedEffect = Effect::Fail;
+int armedPasses = 0;
 } // namespace
 
 bool hits(Stage stage, std::size_t& bytes, Effect& effect)
 {
     if (!armed || stage != armedStage)
         return false;
+    if (armedPasses > 0) {
+        --armedPasses;
+        return false;
+    }
     armed = false;
     bytes = armedBytes;
     effect = armedEffect;
@@ -25,8 +30,9 @@ bool hits(Stage stage, std::size_t& bytes, Effect& effect)
 
 } // namespace detail
 
-void arm(Stage stage, std::size_t bytes, Effect effect)
+void arm(Stage stage, std::size_t bytes, Effect effect, int passes)
 {
+    detail::armedPasses = passes;
     detail::armedStage = stage;
     detail::armedBytes = bytes;
     detail::armedEffect = effect;

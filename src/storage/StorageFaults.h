@@ -23,6 +23,8 @@ enum class Stage
     WriteTemp, // the new text of a settings file
     SyncTemp,
     ReplaceFile, // the settings file replaced by its new text
+    WriteCopy,   // a block of a file copied into a backup
+    SyncCopy,
 };
 
 enum class Effect
@@ -37,9 +39,10 @@ enum class Effect
 struct SimulatedCrash
 {};
 
-// The next time "stage" is reached, only its first "bytes" bytes are
-// written (a step without bytes does not happen), then "effect". One shot.
-void arm(Stage stage, std::size_t bytes, Effect effect);
+// The next time "stage" is reached (after letting it pass "passes" times),
+// only its first "bytes" bytes are written (a step without bytes does not
+// happen), then "effect". One shot.
+void arm(Stage stage, std::size_t bytes, Effect effect, int passes = 0);
 void disarm();
 
 // Writes through the armed fault, if any.

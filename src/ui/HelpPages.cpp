@@ -144,6 +144,11 @@ HelpPage helpPage(HelpTopic topic)
           << u"Il programma funziona anche da una chiavetta USB: basta copiarvi la cartella del "
              u"programma. Copiare la cartella del programma \u00E8 anche il modo pi\u00F9 rapido "
              u"per fare la copia di sicurezza di tutti gli archivi."_s
+          << u"Il programma fa anche da solo una copia di sicurezza di tutti gli archivi, delle "
+             u"impostazioni, della password e dei documenti allegati ogni volta che si chiude (e "
+             u"all'avvio, se l'ultima ha pi\u00F9 di un giorno), nella cartella Backup della "
+             u"cartella del programma: tiene le ultime 10 copie e una al mese per un anno. Il "
+             u"capitolo Copie di sicurezza della guida spiega come ripristinarle."_s
           << u"L'accesso al programma \u00E8 protetto da una password, che si pu\u00F2 cambiare "
              u"in qualunque momento dalla finestra di accesso. Al primo accesso la password \u00E8 "
              u"\"riconoscimento\"."_s
