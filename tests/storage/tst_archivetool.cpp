@@ -1,5 +1,6 @@
 // velandra-archive, run as support staff run it.
 #include "ArchiveTool.h"
+#include "Backup.h"
 #include "DriverRegistry.h"
 #include "Fixtures.h"
 #include "Journal.h"
@@ -58,6 +59,12 @@ private Q_SLOTS:
     void checkReportsJournalsThatDoNotBelong();
     void messagesAreItalian_data();
     void messagesAreItalian();
+    void repairUndoesAnUnfinishedSaveInTheCopy();
+    void repairLeavesOutAPartialRecordAndListsSuspects();
+    void repairOfASoundFileIsTheFile();
+    void repairNeverLeavesAHalfCopy();
+    void backupAndRestoreFromTheCommandLine();
+    void restoreRefusesWhileTheProgramHasTheArchive();
 
 private:
     using Result = Fixtures::Run;
@@ -650,7 +657,7 @@ void TestArchiveTool::outThatIsTheInputIsRefused_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("out");
-    for (const QString& command : {u"export"_s, u"pdf"_s}) {
+    for (const QString& command : {u"export"_s, u"pdf"_s, u"repair"_s}) {
         QTest::addRow("%s to the same name", qPrintable(command)) << command << u"SAME"_s;
         QTest::addRow("%s to the same file by another way", qPrintable(command))
             << command << u"DOTDOT"_s;
@@ -773,6 +780,133 @@ void TestArchiveTool::messagesAreItalian()
     QVERIFY2(res.err.contains(said), res.err.constData());
     for (const char* english : {"usage", " not ", " the ", "No such", "Is a directory", "file is"})
         QVERIFY2(!res.err.contains(english), res.err.constData());
+}
+
+void TestArchiveTool::repairUndoesAnUnfinishedSaveInTheCopy()
+{
+    const QString path = archiveWithASaveCutShort();
+    const QByteArray file = Fixtures::readAll(path);
+    const QByteArray journal = Fixtures::readAll(path + u".jnl"_s);
+    const QString out = m_dir->filePath(u"riparato.fdm"_s);
+
+    const Result res = run({u"repair"_s, path, out});
+    QCOMPARE(res.exitCode, 1);
+    QVERIFY2(res.out.contains("salvataggio non finito"), res.out.constData());
+    QVERIFY(res.out.contains("copia scritta"));
+    // The copy holds the sheet as it was before the save; the damaged file
+    // and its journal are as they were.
+    QCOMPARE(TripSheetArchive::count(out), 3);
+    QCOMPARE(TripSheetArchive::read(out, 2).text(u"NumFoglio"), u"2468"_s);
+    QCOMPARE(Fixtures::readAll(out).left(TripSheetFields::RecordSize),
+             file.left(TripSheetFields::RecordSize));
+    QCOMPARE(Fixtures::readAll(path), file);
+    QCOMPARE(Fixtures::readAll(path + u".jnl"_s), journal);
+    // The copy reads as a sound archive.
+    const Result again = run({u"check"_s, out});
+    QCOMPARE(again.exitCode, 0);
+}
+
+void TestArchiveTool::repairLeavesOutAPartialRecordAndListsSuspects()
+{
+    const QString path = makeRecords(u"Conducenti.pro"_s, {u"Citta=Forlì"_s});
+    QByteArray bytes = Fixtures::readAll(path);
+    const QByteArray sound = bytes + QByteArray(DriverFields::RecordSize, '\0');
+    // A zero-filled record, as a crash leaves on some file systems, then 100
+    // bytes of a record never finished.
+    Fixtures::writeAll(path, sound + QByteArray(100, 'x'));
+    const QString out = m_dir->filePath(u"copia.pro"_s);
+    const Result res = run({u"repair"_s, path, out});
+    QCOMPARE(res.exitCode, 1);
+    QVERIFY2(res.out.contains("record incompleto in fondo: 100 byte"), res.out.constData());
+    QVERIFY2(res.out.contains("record 4: sospetto"), res.out.constData());
+    QVERIFY(res.out.contains("2 problemi trovati"));
+    QCOMPARE(Fixtures::readAll(out), sound);
+    QCOMPARE(Fixtures::readAll(path), sound + QByteArray(100, 'x'));
+}
+
+void TestArchiveTool::repairOfASoundFileIsTheFile()
+{
+    const QString path = makeRecords(u"2024.fdm"_s, {u"NumFoglio=12"_s});
+    const QString out = m_dir->filePath(u"copia.fdm"_s);
+    const Result res = run({u"repair"_s, path, out});
+    QCOMPARE(res.exitCode, 0);
+    QVERIFY(res.out.contains("nessun problema trovato"));
+    QCOMPARE(Fixtures::readAll(out), Fixtures::readAll(path));
+}
+
+// A full disk half way, or a file that cannot be read: OUT stays as it was,
+// and no temporary file is left beside it.
+void TestArchiveTool::repairNeverLeavesAHalfCopy()
+{
+    const QString path = makeRecords(u"2024.fdm"_s, {});
+    QByteArray big = Fixtures::readAll(path);
+    while (big.size() < 2 * 1024 * 1024)
+        big += big;
+    Fixtures::writeAll(path, big);
+    const QString out = m_dir->filePath(u"copia.fdm"_s);
+    Fixtures::writeAll(out, "precedente");
+    const QStringList listing = entries();
+    StorageFaults::arm(StorageFaults::Stage::WriteTemp, 1000, StorageFaults::Effect::Fail, 1);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> o(std::tmpfile(), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> e(std::tmpfile(), &std::fclose);
+    const int code = ArchiveTool::run({RecordFile::nativePath(u"repair"_s),
+                                       RecordFile::nativePath(path), RecordFile::nativePath(out)},
+                                      o.get(), e.get());
+    StorageFaults::disarm();
+    QCOMPARE(code, 2);
+    QCOMPARE(Fixtures::readAll(out), "precedente");
+    QCOMPARE(entries(), listing);
+
+    const Result missing = run({u"repair"_s, m_dir->filePath(u"2099.fdm"_s), out});
+    QCOMPARE(missing.exitCode, 2);
+    QCOMPARE(Fixtures::readAll(out), "precedente");
+    QCOMPARE(entries(), listing);
+}
+
+void TestArchiveTool::backupAndRestoreFromTheCommandLine()
+{
+    const QString program = m_dir->filePath(u"Velandra"_s);
+    QVERIFY(QDir().mkpath(program));
+    const QString archive = program + u"/2024.fdm"_s;
+    TripSheetArchive::append(archive, TripSheetRecord());
+    const QByteArray saved = Fixtures::readAll(archive);
+    const QString dest = m_dir->filePath(u"copie"_s);
+
+    const Result made = run({u"backup"_s, program, dest});
+    QCOMPARE(made.exitCode, 0);
+    QVERIFY2(made.out.contains("copia di sicurezza fatta"), made.out.constData());
+    const std::vector<Backup::Found> found = Backup::list(dest);
+    QCOMPARE(found.size(), 1u);
+    QCOMPARE(Fixtures::readAll(found[0].folder + u"/2024.fdm"_s), saved);
+
+    Fixtures::writeAll(archive, "perso");
+    const Result back = run({u"restore"_s, found[0].folder, program});
+    QCOMPARE(back.exitCode, 0);
+    QVERIFY2(back.out.contains("ripristinato: 2024.fdm"), back.out.constData());
+    QCOMPARE(Fixtures::readAll(archive), saved);
+    const QStringList kept =
+        QDir(program + u"/Backup"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept[0].endsWith(u" prima del ripristino"));
+    QCOMPARE(Fixtures::readAll(program + u"/Backup/"_s + kept[0] + u"/2024.fdm"_s), "perso");
+}
+
+void TestArchiveTool::restoreRefusesWhileTheProgramHasTheArchive()
+{
+    const QString program = m_dir->filePath(u"Velandra"_s);
+    QVERIFY(QDir().mkpath(program));
+    const QString archive = program + u"/2024.fdm"_s;
+    TripSheetArchive::append(archive, TripSheetRecord());
+    const QString dest = m_dir->filePath(u"copie"_s);
+    QCOMPARE(run({u"backup"_s, program, dest}).exitCode, 0);
+    Fixtures::writeAll(archive, "oggi");
+    // This process is the program, its editor open on the archive.
+    const RecordFile::InUse editor(archive);
+    const Result res = run({u"restore"_s, Backup::list(dest).at(0).folder, program});
+    QCOMPARE(res.exitCode, 2);
+    QVERIFY2(res.err.contains("in uso da un programma aperto"), res.err.constData());
+    QCOMPARE(Fixtures::readAll(archive), "oggi");
+    QVERIFY(!QFileInfo::exists(program + u"/Backup"_s));
 }
 
 QTEST_GUILESS_MAIN(TestArchiveTool)
