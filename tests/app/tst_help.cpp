@@ -282,12 +282,15 @@ void TestHelp::overviewHoldsBothApplicationsPages()
     QCOMPARE(overview.mid(1, drivers.size()), drivers);
     QCOMPARE(overview.mid(1 + drivers.size(), sheets.size()), sheets);
     const QStringList rest = overview.mid(1 + drivers.size() + sheets.size());
-    QCOMPARE(rest.size(), 5);
+    QCOMPARE(rest.size(), 6);
     QVERIFY(rest.at(0).contains(u"XLS"_s));
     QVERIFY(rest.at(1).contains(u"rete locale"_s));
     QVERIFY(rest.at(2).contains(u"chiavetta USB"_s));
-    QVERIFY(rest.at(3).contains(u"\"riconoscimento\""_s));
-    QVERIFY(rest.at(3).contains(u"in qualunque momento"_s));
+    // The automatic backups, after the copy by hand.
+    QVERIFY(rest.at(3).contains(u"cartella Backup"_s));
+    QVERIFY(rest.at(3).contains(u"ogni volta che si chiude"_s));
+    QVERIFY(rest.at(4).contains(u"\"riconoscimento\""_s));
+    QVERIFY(rest.at(4).contains(u"in qualunque momento"_s));
 }
 
 void TestHelp::linksChangeColourAndAct_data()
