@@ -4,17 +4,15 @@
 #include "Platform.h"
 #include "StorageError.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QObject>
-#include <QPointer>
-#include <QThread>
-
-#include <memory>
+#include <QTimer>
 
 namespace AutoBackup {
 namespace {
 
 bool said = false;
-QThread* running = nullptr;
 
 void sayFailure(const QString& reason)
 {
@@ -24,51 +22,40 @@ void sayFailure(const QString& reason)
     Msg::warning(nullptr, Backup::failureMessage(reason));
 }
 
-} // namespace
-
-void startIfDue(QObject* context)
+void makeNow()
 {
-    const QString folder = platform().programFolder();
-    const QDateTime now = platform().now();
-    try {
-        if (running || !Backup::dueAtStart(folder, now))
-            return;
-    } catch (const StorageError&) {
-        return; // the closing backup will say what is wrong
-    }
-    auto failure = std::make_shared<QString>();
-    running = QThread::create([folder, now, failure] {
-        try {
-            Backup::makeAndPrune(folder, now);
-        } catch (const StorageError& e) {
-            *failure = e.message();
-        }
-    });
-    QThread* thread = running;
-    QObject::connect(thread, &QThread::finished, context, [thread, failure] {
-        if (running == thread) {
-            running->wait();
-            delete running;
-            running = nullptr;
-        }
-        if (!failure->isEmpty())
-            sayFailure(*failure);
-    });
-    thread->start(QThread::LowPriority);
-}
-
-void atExit()
-{
-    if (running) {
-        running->wait();
-        delete running;
-        running = nullptr;
-    }
     try {
         Backup::makeAndPrune(platform().programFolder(), platform().now());
     } catch (const StorageError& e) {
         sayFailure(e.message());
     }
+}
+
+} // namespace
+
+void startIfDue(QObject* context)
+{
+    // Once the first window is up. In the window thread: a backup due at
+    // start is rare (the last session's closing one failed or never ran),
+    // and files unchanged since the last backup are only linked.
+    QTimer::singleShot(0, context, [] {
+        bool due = false;
+        try {
+            due = Backup::dueAtStart(platform().programFolder(), platform().now());
+        } catch (const StorageError&) {
+            return; // the closing backup will say what is wrong
+        }
+        if (!due)
+            return;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        makeNow();
+        QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+void atExit()
+{
+    makeNow();
 }
 
 bool failureSaid()

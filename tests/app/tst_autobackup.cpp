@@ -91,9 +91,10 @@ void TestAutoBackup::startBacksUpOnlyWhenTheLastIsADayOld()
     p.setNow(start.addDays(2));
     AutoBackup::startIfDue(qApp);
     QTRY_COMPARE(Backup::list(backups()).size(), 2u);
-    // The closing backup waits for the one of the start.
+    // Ending in the same minute: that minute's backup serves.
     AutoBackup::atExit();
     QCOMPARE(m_app->takeMessages(), QStringList());
+    QCOMPARE(Backup::list(backups()).size(), 2u);
 }
 
 QTEST_MAIN(TestAutoBackup)
