@@ -1,5 +1,7 @@
 #include "AutoBackup.h"
+#include "Backup.h"
 #include "Desktop.h"
+#include "Platform.h"
 #include "Windows.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     installItalianTranslations();
 
+    // While it runs, a restore of its folder keeps off.
+    const Backup::Running running(platform().programFolder());
     const auto registry = startProgram();
     AutoBackup::startIfDue(&app);
     const int code = QApplication::exec();

@@ -326,13 +326,11 @@ void TfrmAnagrafica::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         newEntry();
         m_status->reset();
-        m_inUse = std::make_unique<RecordFile::InUse>(registryPath());
     }
 }
 
 void TfrmAnagrafica::closeEvent(QCloseEvent* event)
 {
-    m_inUse.reset();
     Q_EMIT closed();
     event->accept();
 }
@@ -409,9 +407,6 @@ void TfrmAnagrafica::save()
         const qint64 n = RecordOps::save(registryPath(), m_lblPosizione->text(), record);
         m_lblPosizione->setText(QString::number(n));
         m_unsaved->setStored();
-        // The first save makes the registry: in use from now on.
-        if (!update)
-            m_inUse = std::make_unique<RecordFile::InUse>(registryPath());
     } catch (const std::runtime_error&) {
         // StorageError, or a position that is not a number.
         Msg::error(this, Messages::archiveAccess());

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RecordFile.h"
-
 #include <QWidget>
 
 #include <array>
@@ -69,8 +67,6 @@ private:
     void sendEmail();
 
     std::unique_ptr<RecordForm> m_form;
-    // The registry in use while the window is open: a restore keeps off.
-    std::unique_ptr<RecordFile::InUse> m_inUse;
     StatusLine* m_status = nullptr;
     UnsavedMark* m_unsaved = nullptr;
     QComboBox* m_txtProv = nullptr;

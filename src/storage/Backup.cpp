@@ -292,6 +292,29 @@ Made make(const QString& programFolder, const QString& root, const QDateTime& no
     return makeLocked(programFolder, root, now, suffix);
 }
 
+Running::Running(const QString& programFolder)
+{
+    const QString path = QDir(programFolder).filePath(RunningName.toString());
+    if (!m_file.open(RecordFile::nativePath(path), NativeFile::Open::ReadWriteOrCreate).failed())
+        m_held = !m_file.tryLock(0, false, m_held).failed() && m_held;
+}
+
+Running::~Running()
+{
+    if (m_held)
+        m_file.unlock(0);
+}
+
+bool programRunning(const QString& programFolder)
+{
+    NativeFile::File file;
+    const QString path = QDir(programFolder).filePath(RunningName.toString());
+    if (file.open(RecordFile::nativePath(path), NativeFile::Open::ReadExisting).failed())
+        return false;
+    bool held = false;
+    return !file.heldByOthers(0, held).failed() && held;
+}
+
 Restored restore(const QString& backupFolder, const QString& programFolder, const QDateTime& now)
 {
     const QDir from(backupFolder);
@@ -301,6 +324,10 @@ Restored restore(const QString& backupFolder, const QString& programFolder, cons
                            u"%1)"_s.arg(Manifest));
     const QStringList names = readManifest(backupFolder).keys();
     const QDir into(programFolder);
+    if (programRunning(programFolder))
+        throw StorageError(programFolder,
+                           u"Velandra è aperto su questa cartella: chiudere Velandra "
+                           u"su tutte le postazioni, poi ripetere il ripristino"_s);
     QStringList recordFiles = into.entryList({u"*.fdm"_s}, QDir::Files);
     recordFiles << DriverRegistry::FileName.toString();
     for (const QString& name : names) {
@@ -310,8 +337,9 @@ Restored restore(const QString& backupFolder, const QString& programFolder, cons
     for (const QString& name : recordFiles) {
         if (RecordFile::inUse(into.filePath(name)))
             throw StorageError(into.filePath(name),
-                               u"è in uso da un programma aperto: chiudere Velandra su tutte le "
-                               u"postazioni, poi ripetere il ripristino"_s);
+                               u"è in uso da un programma aperto (un salvataggio o una lettura "
+                               u"in corso): chiudere Velandra su tutte le postazioni, poi ripetere "
+                               u"il ripristino"_s);
     }
     Restored restored;
     const Settings s = settingsFor(programFolder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativeFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -79,8 +81,27 @@ QStringList prune(const QString& root, int keep, int months, const QDate& today)
 Made makeAndPrune(const QString& programFolder, const QDateTime& now);
 bool dueAtStart(const QString& programFolder, const QDateTime& now);
 
+// Held by a running program from its start to its end: a shared lock on a
+// byte of "Velandra-in-uso.lock" in the program folder (made the first
+// time), which a restore asks about. Where it cannot be had, nothing stops.
+inline constexpr QStringView RunningName = u"Velandra-in-uso.lock";
+class Running
+{
+public:
+    explicit Running(const QString& programFolder);
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    NativeFile::File m_file;
+    bool m_held = false;
+};
+// Whether a program runs on the folder, on any workstation.
+bool programRunning(const QString& programFolder);
+
 // Puts a backup back into the program folder: refused (StorageError) while
-// a program has any record file in use; first backs up what it replaces
+// a program runs on it or a record file is being read or saved; first backs up what it replaces
 // (beside the others, named "... prima del ripristino", never pruned); then
 // each file whole through a temporary name. Files of the folder that the
 // backup does not hold are left alone.

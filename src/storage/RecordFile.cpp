@@ -27,8 +27,6 @@ namespace {
 // it out.
 constexpr std::int64_t DataByte = std::int64_t(1) << 62;
 constexpr std::int64_t TurnByte = DataByte + 1;
-// Held shared by every program that has the file open in a window.
-constexpr std::int64_t PresenceByte = DataByte + 16;
 
 // Writers waiting for the turn byte are served oldest first, as near as
 // locks allow without shared memory between workstations: a writer that
@@ -233,24 +231,12 @@ QString RecordFile::busy()
         .arg(lockWaitMs.load());
 }
 
-RecordFile::InUse::InUse(const QString& path)
-{
-    if (!m_file.open(nativePath(path), NativeFile::Open::ReadExisting).failed())
-        m_held = !m_file.tryLock(PresenceByte, false, m_held).failed() && m_held;
-}
-
-RecordFile::InUse::~InUse()
-{
-    if (m_held)
-        m_file.unlock(PresenceByte);
-}
-
 bool RecordFile::inUse(const QString& path)
 {
     NativeFile::File file;
     if (file.open(nativePath(path), NativeFile::Open::ReadExisting).failed())
         return false;
-    for (const std::int64_t byte : {PresenceByte, DataByte, TurnByte}) {
+    for (const std::int64_t byte : {DataByte, TurnByte}) {
         bool held = false;
         if (!file.heldByOthers(byte, held).failed() && held)
             return true;

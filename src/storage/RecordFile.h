@@ -126,24 +126,7 @@ public:
     static QString displayPath(const NativeFile::Path& path);
     static NativeFile::Path journalPath(const NativeFile::Path& path);
 
-    // Kept by a program while a window of it works on the file: a shared
-    // lock on a byte of its own, which stops nobody from reading or saving
-    // and tells a restore to keep off. Nothing is held, and nothing
-    // created, when the file does not exist.
-    class InUse
-    {
-    public:
-        explicit InUse(const QString& path);
-        ~InUse();
-        InUse(const InUse&) = delete;
-        InUse& operator=(const InUse&) = delete;
-
-    private:
-        NativeFile::File m_file;
-        bool m_held = false;
-    };
-    // Whether a program has the file in use (InUse), or any workstation is
-    // reading or saving it right now.
+    // Whether any workstation is reading or saving the file right now.
     static bool inUse(const QString& path);
 
 private:

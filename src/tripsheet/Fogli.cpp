@@ -242,7 +242,6 @@ void TfrmFogli::showEvent(QShowEvent* event)
     m_notices->configure(settingsPath());
     m_notices->forgetHolidayDriver();
     checkSheet();
-    m_inUse = std::make_unique<RecordFile::InUse>(archivePath());
 }
 
 void TfrmFogli::closeEvent(QCloseEvent* event)
@@ -256,7 +255,6 @@ void TfrmFogli::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_inUse.reset();
     Q_EMIT closed();
     event->accept();
 }
@@ -309,9 +307,6 @@ void TfrmFogli::cmdSalvaClick()
         m_unsaved->setStored();
         m_notices->archiveWritten();
         checkSheet();
-        // The first save of a year makes its archive: in use from now on.
-        if (!stored)
-            m_inUse = std::make_unique<RecordFile::InUse>(archivePath());
     } catch (const std::runtime_error&) {
         // StorageError, or a record position that is not a number.
         Msg::warning(this, Messages::archiveAccess());

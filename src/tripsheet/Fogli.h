@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RecordFile.h"
 #include "SheetOps.h"
 
 #include <QWidget>
@@ -81,6 +80,4 @@ private:
     QPushButton* m_btnFocus = nullptr;
     NoticeStrip* m_lblAvvisi = nullptr;
     SheetNotices* m_notices = nullptr;
-    // The archive in use while the window is open: a restore keeps off.
-    std::unique_ptr<RecordFile::InUse> m_inUse;
 };

@@ -900,11 +900,11 @@ void TestArchiveTool::restoreRefusesWhileTheProgramHasTheArchive()
     const QString dest = m_dir->filePath(u"copie"_s);
     QCOMPARE(run({u"backup"_s, program, dest}).exitCode, 0);
     Fixtures::writeAll(archive, "oggi");
-    // This process is the program, its editor open on the archive.
-    const RecordFile::InUse editor(archive);
+    // This process is the program, running on the folder.
+    const Backup::Running velandra(program);
     const Result res = run({u"restore"_s, Backup::list(dest).at(0).folder, program});
     QCOMPARE(res.exitCode, 2);
-    QVERIFY2(res.err.contains("in uso da un programma aperto"), res.err.constData());
+    QVERIFY2(res.err.contains("Velandra è aperto su questa cartella"), res.err.constData());
     QCOMPARE(Fixtures::readAll(archive), "oggi");
     QVERIFY(!QFileInfo::exists(program + u"/Backup"_s));
 }

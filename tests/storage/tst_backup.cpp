@@ -321,9 +321,26 @@ void TestBackup::restoreRefusesWhileAProgramHasAFile()
 {
     const Backup::Made made = Backup::make(program(), root(), Now);
     TripSheetArchive::append(program() + u"2026.fdm"_s, sheet(9));
-    const QMap<QString, QByteArray> before = contentsOf(program());
+    QMap<QString, QByteArray> before = contentsOf(program());
     {
-        const RecordFile::InUse editor(program() + u"2026.fdm"_s);
+        // A program running on the folder, its start screen only.
+        const Backup::Running velandra(program());
+        before = contentsOf(program());
+        QVERIFY(Backup::programRunning(program()));
+        QVERIFY_THROWS_EXCEPTION(StorageError,
+                                 Backup::restore(made.folder, program(), Now.addSecs(60)));
+        QCOMPARE(contentsOf(program()), before);
+    }
+    QVERIFY(!Backup::programRunning(program()));
+    // A save going on on another workstation: the archive's data lock.
+    {
+        NativeFile::File saving;
+        QVERIFY(!saving
+                     .open(RecordFile::nativePath(program() + u"2026.fdm"_s),
+                           NativeFile::Open::ReadExisting)
+                     .failed());
+        bool held = false;
+        QVERIFY(!saving.tryLock(std::int64_t(1) << 62, false, held).failed() && held);
         QVERIFY(RecordFile::inUse(program() + u"2026.fdm"_s));
         QVERIFY_THROWS_EXCEPTION(StorageError,
                                  Backup::restore(made.folder, program(), Now.addSecs(60)));
