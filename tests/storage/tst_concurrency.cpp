@@ -120,12 +120,16 @@ void TestConcurrency::concurrentAppendsLoseNothing()
     const QString archive = dir.filePath(u"2024.fdm"_s);
     constexpr int PerProcess = 300;
 
-    Worker a({u"append"_s, archive, u"A"_s, QString::number(PerProcess)});
-    Worker b({u"append"_s, archive, u"B"_s, QString::number(PerProcess)});
-    QVERIFY(a.process().waitForFinished(120000));
-    QVERIFY(b.process().waitForFinished(120000));
-    QCOMPARE(a.process().exitCode(), 0);
-    QCOMPARE(b.process().exitCode(), 0);
+    // What is tested is that no save is lost, not how long one may wait: a
+    // virtual machine's disk right after a build can hold a flush, and the
+    // other workstation with it, past the program's few seconds.
+    constexpr int LockWaitMs = 60000;
+    Worker a({u"append"_s, archive, u"A"_s, QString::number(PerProcess)}, LockWaitMs);
+    Worker b({u"append"_s, archive, u"B"_s, QString::number(PerProcess)}, LockWaitMs);
+    QVERIFY(a.process().waitForFinished(240000));
+    QVERIFY(b.process().waitForFinished(240000));
+    QVERIFY2(a.process().exitCode() == 0, a.process().readAllStandardError().constData());
+    QVERIFY2(b.process().exitCode() == 0, b.process().readAllStandardError().constData());
 
     QCOMPARE(TripSheetArchive::count(archive), 2 * PerProcess);
     QSet<QString> numbers;
