@@ -357,7 +357,6 @@ void TestBackup::restoreKeepsWhatItReplaces()
     Fixtures::writeAll(program() + u"2025.fdm"_s, "rovinato");
     Fixtures::writeAll(program() + u"Documenti_Allegati/contratto.pdf"_s, "nuovo");
     Fixtures::writeAll(program() + u"Documenti_Allegati/fattura.pdf"_s, "aggiunto");
-    const QMap<QString, QByteArray> replaced = contentsOf(program());
 
     const Backup::Restored r = Backup::restore(made.folder, program(), Now.addDays(1));
     QCOMPARE(r.files.size(), 7);
@@ -375,7 +374,6 @@ void TestBackup::restoreKeepsWhatItReplaces()
     QCOMPARE(Fixtures::readAll(r.safetyCopy + u"/Documenti_Allegati/contratto.pdf"_s), "nuovo");
     QVERIFY(Backup::prune(root(), 1, 0, QDate(2026, 12, 20)).isEmpty());
     QVERIFY(QFileInfo::exists(r.safetyCopy));
-    Q_UNUSED(replaced);
 }
 
 void TestBackup::restoreRefusesWhatIsNotABackup()
